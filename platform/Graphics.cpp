@@ -1,0 +1,116 @@
+#include "Graphics.h"
+
+#include "BrailleCanvas.h"
+#include "ProgramStop.h"
+#include "TerminalGraphics.h"
+
+namespace platform {
+
+void GraphicsScreen::EnterGraphics() {
+  Note({GraphicsOp::Kind::Enter});
+  if (shown_) Hide(false);
+  initialised_ = Open();
+  shown_ = initialised_;
+  x_ = y_ = 0;
+}
+
+void GraphicsScreen::RequireGraphics() const {
+  if (!initialised_) GraphicsNotInitialized();
+}
+
+void GraphicsScreen::MoveTo(int x, int y) {
+  RequireGraphics();
+  Note({GraphicsOp::Kind::MoveTo, x, y});
+  x_ = x;
+  y_ = y;
+}
+
+void GraphicsScreen::LineTo(int x, int y) {
+  RequireGraphics();
+  Note({GraphicsOp::Kind::LineTo, x_, y_, x, y});
+  if (shown_) DrawSegment({x_, y_, x, y});
+  x_ = x;
+  y_ = y;
+}
+
+void GraphicsScreen::Line(int x1, int y1, int x2, int y2) {
+  RequireGraphics();
+  Note({GraphicsOp::Kind::Line, x1, y1, x2, y2});
+  if (shown_) DrawSegment({x1, y1, x2, y2});
+}
+
+void GraphicsScreen::ReturnToText() {
+  Note({GraphicsOp::Kind::ReturnToText});
+  if (shown_) Hide(false);
+  shown_ = false;
+}
+
+void GraphicsScreen::CloseGraphics() {
+  Note({GraphicsOp::Kind::Close});
+  if (shown_) Hide(true);
+  shown_ = false;
+  initialised_ = false;
+}
+
+void GraphicsScreen::Pause(std::int64_t units) {
+  GraphicsOp op{GraphicsOp::Kind::Pause};
+  op.units = units;
+  Note(op);
+  if (units > 0 && shown_) Wait(units);
+}
+
+std::vector<LineSegment> RecordingGraphics::Lines() const {
+  std::vector<LineSegment> lines;
+  for (const GraphicsOp& op : operations_)
+    if (op.kind == GraphicsOp::Kind::LineTo || op.kind == GraphicsOp::Kind::Line)
+      lines.push_back({op.x1, op.y1, op.x2, op.y2});
+  return lines;
+}
+
+std::vector<std::int64_t> RecordingGraphics::Pauses() const {
+  std::vector<std::int64_t> pauses;
+  for (const GraphicsOp& op : operations_)
+    if (op.kind == GraphicsOp::Kind::Pause) pauses.push_back(op.units);
+  return pauses;
+}
+
+std::string TextPicture(const std::vector<LineSegment>& lines) {
+  BrailleCanvas canvas(GraphicsScreen::WIDTH / 4, GraphicsScreen::HEIGHT / 8);
+  for (const LineSegment& line : lines) canvas.DrawLine(line.x1 / 2, line.y1 / 2, line.x2 / 2, line.y2 / 2);
+  int firstColumn = 0, lastColumn = 0, firstRow = 0, lastRow = 0;
+  std::string text;
+  if (!canvas.UsedCells(firstColumn, lastColumn, firstRow, lastRow)) return text;
+  for (int row = firstRow; row <= lastRow; ++row) {
+    // Each empty cell is one blank byte, each braille cell three bytes.
+    const std::string full = canvas.RowText(row);
+    std::size_t at = 0;
+    std::string cut;
+    for (int column = 0; column <= lastColumn; ++column) {
+      const std::size_t length = full[at] == ' ' ? 1 : 3;
+      if (column >= firstColumn) cut.append(full, at, length);
+      at += length;
+    }
+    while (!cut.empty() && cut.back() == ' ') cut.pop_back();
+    text += cut;
+    text += "\r\n";
+  }
+  return text;
+}
+
+bool TextPictureGraphics::Open() {
+  lines_.clear();
+  return true;
+}
+
+void TextPictureGraphics::Hide(bool) {
+  output_.Write(TextPicture(lines_));
+  output_.Write("\f");
+  lines_.clear();
+}
+
+std::unique_ptr<GraphicsScreen> MakeConsoleGraphics(TextOutput& output, int fd, bool onTerminal) {
+  if (onTerminal) return std::make_unique<TerminalGraphics>(output, fd);
+  return std::make_unique<TextPictureGraphics>(output);
+}
+
+}  // namespace platform

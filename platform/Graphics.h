@@ -1,0 +1,133 @@
+#pragma once
+// The graphics screen: 640 by 480 pixels, x to the right and y downwards from
+// the top-left corner, drawn with move-to, line-to and line. Entering graphics
+// mode shows an empty black screen with the current position at (0, 0);
+// returning to text mode hides it and leaves an empty text screen; closing
+// graphics mode does the same and releases the graphics system. A drawing
+// operation while graphics mode was not entered ends the program with the
+// graphics error (exit code 1).
+//
+// GraphicsScreen keeps that state; the adapters below it only show lines.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "LineInput.h"
+#include "TextOutput.h"
+
+namespace platform {
+
+struct GraphicsOp {
+  enum class Kind { Enter, MoveTo, LineTo, Line, ReturnToText, Close, Pause };
+  Kind kind;
+  int x1 = 0, y1 = 0;  // MoveTo: the new position; LineTo, Line: the line's start
+  int x2 = 0, y2 = 0;  // LineTo, Line: the line's end
+  std::int64_t units = 0;  // Pause: its length in pause units
+};
+
+struct LineSegment {
+  int x1, y1, x2, y2;
+  friend bool operator==(const LineSegment&, const LineSegment&) = default;
+};
+
+class GraphicsScreen : public WaitHook {
+ public:
+  static constexpr int WIDTH = 640;
+  static constexpr int HEIGHT = 480;
+  // Where the graphics drivers would be sought; no driver files are needed here.
+  static constexpr const char* DRIVER_DIRECTORY = "C:\\tp\\bgi";
+
+  ~GraphicsScreen() override = default;
+
+  // Enters graphics mode, detecting the adapter. Whether it worked is not
+  // reported: the first drawing operation finds out.
+  void EnterGraphics();
+  void MoveTo(int x, int y);
+  void LineTo(int x, int y);
+  void Line(int x1, int y1, int x2, int y2);
+  // Restores text mode; graphics mode stays open for the next entry.
+  void ReturnToText();
+  // Restores text mode and releases the graphics system.
+  void CloseGraphics();
+  // Waits for the given number of pause units (about half a millisecond each
+  // while a picture is watched; no time at all otherwise).
+  void Pause(std::int64_t units);
+  // Called when the program ends, however it ends: gives the screen back.
+  virtual void Shutdown() {}
+
+  bool Shown() const { return shown_; }
+
+  // WaitHook: the screen is kept alive while a read waits during the picture.
+  bool Waiting() const override { return shown_; }
+  void BeforeWait() override {}
+  bool WhileWaiting() override { return false; }
+
+ protected:
+  // Shows an empty screen; returns false when no screen can be shown.
+  virtual bool Open() = 0;
+  virtual void DrawSegment(const LineSegment& line) = 0;
+  // Hides the screen; release is true when graphics mode is closed.
+  virtual void Hide(bool release) = 0;
+  virtual void Wait(std::int64_t units) = 0;
+  // Sees every operation, in order (for the recording adapter).
+  virtual void Note(const GraphicsOp&) {}
+
+ private:
+  void RequireGraphics() const;
+
+  bool initialised_ = false;  // graphics mode entered and not closed
+  bool shown_ = false;        // the screen is showing
+  int x_ = 0, y_ = 0;         // the current position
+};
+
+// Keeps every operation, for tests. Entering can be made to fail.
+class RecordingGraphics final : public GraphicsScreen {
+ public:
+  explicit RecordingGraphics(bool canEnter = true) : canEnter_(canEnter) {}
+  const std::vector<GraphicsOp>& Operations() const { return operations_; }
+  // Returns every line drawn, in order, as its two end points.
+  std::vector<LineSegment> Lines() const;
+  // Returns the pause units of every pause, in order.
+  std::vector<std::int64_t> Pauses() const;
+  void Clear() { operations_.clear(); }
+
+ protected:
+  bool Open() override { return canEnter_; }
+  void DrawSegment(const LineSegment&) override {}
+  void Hide(bool) override {}
+  void Wait(std::int64_t) override {}
+  void Note(const GraphicsOp& op) override { operations_.push_back(op); }
+
+ private:
+  bool canEnter_;
+  std::vector<GraphicsOp> operations_;
+};
+
+// Off a terminal: at the return to text mode or the close, writes the picture
+// as lines of braille characters (one dot for 2 by 2 pixels, trimmed to what
+// was drawn), then the form feed of the cleared text screen. Pauses do not wait.
+class TextPictureGraphics final : public GraphicsScreen {
+ public:
+  explicit TextPictureGraphics(TextOutput& output) : output_(output) {}
+
+ protected:
+  bool Open() override;
+  void DrawSegment(const LineSegment& line) override { lines_.push_back(line); }
+  void Hide(bool release) override;
+  void Wait(std::int64_t) override {}
+
+ private:
+  TextOutput& output_;
+  std::vector<LineSegment> lines_;
+};
+
+// Returns the text picture of the lines: braille rows at one dot for 2 by 2
+// pixels, trimmed to the cells that hold dots, each row ended by CR LF.
+std::string TextPicture(const std::vector<LineSegment>& lines);
+
+// Returns the graphics screen for the real console: a picture on the
+// terminal when standard output is one, the text picture otherwise.
+std::unique_ptr<GraphicsScreen> MakeConsoleGraphics(TextOutput& output, int fd, bool onTerminal);
+
+}  // namespace platform

@@ -1,0 +1,23 @@
+#pragma once
+// Runs a program's dialogue to its end, however it ends, and returns its exit
+// code. Tests call RunDialogue with a scripted console and a recording
+// graphics screen; main calls RunOnConsole, which wires the real ones.
+
+#include <functional>
+
+#include "Console.h"
+#include "Graphics.h"
+
+namespace platform {
+
+using Dialogue = std::function<void(Console&, GraphicsScreen&)>;
+
+// Runs the dialogue; a ProgramStop ends it with its message and exit code,
+// a return with exit code 0.
+int RunDialogue(Console& console, GraphicsScreen& graphics, const Dialogue& dialogue);
+
+// Runs the dialogue on standard input and output, with the terminal's picture
+// when standard output is a terminal.
+int RunOnConsole(const Dialogue& dialogue);
+
+}  // namespace platform

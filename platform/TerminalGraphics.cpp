@@ -1,0 +1,107 @@
+#include "TerminalGraphics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <thread>
+
+#include "BrailleCanvas.h"
+#include "TerminalModes.h"
+
+namespace platform {
+namespace {
+
+constexpr std::chrono::milliseconds FRAME_INTERVAL{30};
+constexpr std::chrono::milliseconds SLEEP_SLICE{20};
+
+}  // namespace
+
+bool TerminalGraphics::Open() {
+  output_.Flush();
+  EnterPictureMode(fd_);
+  lines_.clear();
+  dirty_ = true;
+  TakeWindowResized();
+  return true;
+}
+
+void TerminalGraphics::DrawSegment(const LineSegment& line) {
+  lines_.push_back(line);
+  dirty_ = true;
+}
+
+void TerminalGraphics::Hide(bool) {
+  output_.Flush();
+  RestoreTerminal();
+  lines_.clear();
+  dirty_ = false;
+}
+
+void TerminalGraphics::Shutdown() {
+  output_.Flush();
+  RestoreTerminal();
+}
+
+void TerminalGraphics::Render() {
+  int columns = 80, rows = 24;
+  WindowSize(fd_, columns, rows);
+  // The last column stays empty, so that no terminal wraps or scrolls.
+  BrailleCanvas canvas(std::max(1, columns - 1), rows);
+  if (!lines_.empty()) {
+    int minX = lines_[0].x1, maxX = minX, minY = lines_[0].y1, maxY = minY;
+    for (const LineSegment& l : lines_) {
+      minX = std::min({minX, l.x1, l.x2});
+      maxX = std::max({maxX, l.x1, l.x2});
+      minY = std::min({minY, l.y1, l.y2});
+      maxY = std::max({maxY, l.y1, l.y2});
+    }
+    const double spanX = std::max(1, maxX - minX), spanY = std::max(1, maxY - minY);
+    const double scale = std::min((canvas.DotWidth() - 1) / spanX, (canvas.DotHeight() - 1) / spanY);
+    const double offsetX = (canvas.DotWidth() - 1 - spanX * scale) / 2;
+    const double offsetY = (canvas.DotHeight() - 1 - spanY * scale) / 2;
+    auto dotX = [&](int x) { return static_cast<int>(std::lround((x - minX) * scale + offsetX)); };
+    auto dotY = [&](int y) { return static_cast<int>(std::lround((y - minY) * scale + offsetY)); };
+    for (const LineSegment& l : lines_) canvas.DrawLine(dotX(l.x1), dotY(l.y1), dotX(l.x2), dotY(l.y2));
+  }
+  std::string frame;
+  for (int row = 0; row < canvas.Rows(); ++row) {
+    frame += "\x1b[" + std::to_string(row + 1) + ";1H";
+    frame += canvas.RowText(row);
+  }
+  frame += "\x1b[H";
+  output_.Write(frame);
+  output_.Flush();
+  dirty_ = false;
+  lastFrame_ = std::chrono::steady_clock::now();
+}
+
+void TerminalGraphics::RenderIfDue() {
+  if (TakeWindowResized()) {
+    Render();
+    return;
+  }
+  if (dirty_ && std::chrono::steady_clock::now() - lastFrame_ >= FRAME_INTERVAL) Render();
+}
+
+void TerminalGraphics::Wait(std::int64_t units) {
+  auto remaining = std::chrono::duration_cast<std::chrono::steady_clock::duration>(PAUSE_UNIT * units);
+  const auto end = std::chrono::steady_clock::now() + remaining;
+  for (;;) {
+    RenderIfDue();
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= end) return;
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(end - now, SLEEP_SLICE));
+  }
+}
+
+void TerminalGraphics::BeforeWait() {
+  TakeWindowResized();
+  Render();
+}
+
+bool TerminalGraphics::WhileWaiting() {
+  if (TakeWindowResized()) Render();
+  return false;
+}
+
+}  // namespace platform
