@@ -103,7 +103,10 @@ bool TextPictureGraphics::Open() {
 }
 
 void TextPictureGraphics::Hide(bool) {
-  output_.Write(TextPicture(lines_));
+  // The picture starts on a line of its own, after a prompt or closing text.
+  const std::string picture = TextPicture(lines_);
+  if (!picture.empty() && !output_.AtLineStart()) output_.Write("\r\n");
+  output_.Write(picture);
   output_.Write("\f");
   lines_.clear();
 }

@@ -105,7 +105,7 @@ class RecordingGraphics final : public GraphicsScreen {
 };
 
 // Off a terminal: at the return to text mode or the close, writes the picture
-// as lines of braille characters (one dot for 2 by 2 pixels, trimmed to what
+// (on a line of its own) as lines of braille characters (one dot for 2 by 2 pixels, trimmed to what
 // was drawn), then the form feed of the cleared text screen. Pauses do not wait.
 class TextPictureGraphics final : public GraphicsScreen {
  public:

@@ -12,6 +12,7 @@ DescriptorOutput::~DescriptorOutput() { Flush(); }
 
 void DescriptorOutput::Write(std::string_view text) {
   buffer_ += text;
+  NoteWritten(text);
   if (buffer_.size() >= 1 << 16) Flush();
 }
 

@@ -12,6 +12,16 @@ class TextOutput {
   virtual ~TextOutput() = default;
   virtual void Write(std::string_view text) = 0;
   virtual void Flush() = 0;
+  // Returns whether nothing has been written yet on the present line.
+  bool AtLineStart() const { return atLineStart_; }
+
+ protected:
+  void NoteWritten(std::string_view text) {
+    if (!text.empty()) atLineStart_ = text.back() == '\n' || text.back() == '\f';
+  }
+
+ private:
+  bool atLineStart_ = true;
 };
 
 // Standard output (or another descriptor), buffered until Flush.
@@ -31,7 +41,10 @@ class DescriptorOutput final : public TextOutput {
 // Collects everything written, for tests.
 class StringOutput final : public TextOutput {
  public:
-  void Write(std::string_view text) override { text_ += text; }
+  void Write(std::string_view text) override {
+    text_ += text;
+    NoteWritten(text);
+  }
   void Flush() override { ++flushes_; }
   const std::string& Text() const { return text_; }
   void Clear() { text_.clear(); }

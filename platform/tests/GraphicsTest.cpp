@@ -68,6 +68,7 @@ TEST(PlatformGraphics, TextPictureOfASquareAndADiagonal) {
   platform::StringOutput output;
   platform::Console console(input, output, false);
   platform::TextPictureGraphics graphics(output);
+  console.Write("CR to see it:");
   graphics.EnterGraphics();
   // A square of 8 by 8 pixels at (20, 20): 5 by 5 dots from (10, 10).
   graphics.MoveTo(20, 20);
@@ -80,6 +81,7 @@ TEST(PlatformGraphics, TextPictureOfASquareAndADiagonal) {
   graphics.ReturnToText();
   // Dots 10..14 by 10..14 lie in cells 5..7 by rows 2..3.
   const std::string expected =
+      "CR to see it:\r\n"
       "\u28E4\u2824\u2844\r\n"   // ⣤⠤⡄
       "\u2827\u2835\u2807\r\n"   // ⠧⠵⠇
       "\f";
