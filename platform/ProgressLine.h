@@ -1,0 +1,45 @@
+#pragma once
+// A status line for long batches, on a terminal only: once a batch has run
+// for more than a second it shows the trials done in the batch, the batch
+// limit and the trials per second, refreshed a few times a second, and erases
+// itself before the report is written. Off a terminal it writes nothing.
+
+#include <chrono>
+#include <cstdint>
+
+#include "Console.h"
+
+namespace platform {
+
+class ProgressLine {
+ public:
+  static constexpr std::chrono::milliseconds SHOW_AFTER{1000};
+  static constexpr std::chrono::milliseconds REFRESH_EVERY{250};
+
+  explicit ProgressLine(Console& console) : console_(console), active_(console.OnTerminal()) {}
+
+  // Starts a batch of the given number of trials.
+  void Start(std::int64_t batchLimit);
+  // Notes one more trial; looks at the clock only every CLOCK_STRIDE trials.
+  void Trial() {
+    if (!active_) return;
+    ++done_;
+    if ((done_ & (CLOCK_STRIDE - 1)) == 0) Refresh();
+  }
+  // Erases the line if it is shown.
+  void Finish();
+
+ private:
+  static constexpr std::int64_t CLOCK_STRIDE = 64;
+  void Refresh();
+
+  Console& console_;
+  bool active_;
+  bool shown_ = false;
+  std::int64_t done_ = 0;
+  std::int64_t batchLimit_ = 0;
+  std::chrono::steady_clock::time_point started_{};
+  std::chrono::steady_clock::time_point lastShown_{};
+};
+
+}  // namespace platform
