@@ -1,0 +1,94 @@
+#pragma once
+// The walk of pathwalk: the 11 by 11 grid as a neighbour table, the available
+// flags, and the biased step from the walk's node to one of its available
+// neighbours. Nodes are numbered row by row from 0 (top-left, the start) to
+// 120 (bottom-right, the target). X, the walk's weight, is the product of the
+// reciprocals of the probabilities of the steps taken.
+
+#include <array>
+#include <cstdint>
+
+#include "Ran2.h"
+#include "Real.h"
+
+namespace pathwalk {
+
+inline constexpr std::int16_t GRID_ROWS = 11;
+inline constexpr std::int16_t GRID_COLUMNS = 11;
+inline constexpr std::int16_t START_NODE = 0;
+inline constexpr std::int16_t TARGET_NODE = 120;
+inline constexpr std::int16_t NO_NODE = -1;
+inline constexpr int SLOTS = 4;          // neighbour slots per node
+inline constexpr int MAX_NODE = 1000;    // the tables have room for nodes 0 to MAX_NODE
+inline constexpr int PATH_SIZE = 2002;   // path entries
+inline constexpr int CELLS = 3;          // probability cells: a step has at most three choices
+
+class GridWalk {
+ public:
+  GridWalk();
+
+  // Writes neighbour into the first slot of node that holds a negative value.
+  void AddNeighbour(std::int16_t node, std::int16_t neighbour);
+  // Fills the neighbour table of a rows by columns grid: above, left, right, below.
+  void BuildGrid(std::int16_t rows, std::int16_t columns);
+  // Moves the node's available neighbours to the front of its slots, empties the rest, sets n.
+  void Compact(std::int16_t node);
+  // Returns the node's distance from the target in grid steps if it is available, else 0.
+  std::int16_t Score(std::int16_t node) const;
+  // Draws one RAN2 value r; returns 0 if r < p0, 2 if p0 + p1 <= r, else 1.
+  int Choose(platform::Real p0, platform::Real p1);
+  // Advances the walk by one node, dividing X by the probability of the step taken.
+  void Step();
+  // Closes every available node from which the target can no longer be reached.
+  void Prune();
+
+  // Rebuilds the grid and puts a fresh walk on the start node with X = 1.
+  void StartTrial();
+  // Moves the walk onto node: the path grows by it and it is no longer available.
+  void Enter(std::int16_t node);
+
+  // Returns whether node (from -1, the always-false sentinel) may still be entered.
+  bool Available(std::int16_t node) const { return available_[Cell(node)]; }
+  // Sets the available flag of a node from 0 up.
+  void SetAvailable(std::int16_t node, bool available) { available_[Cell(node)] = available; }
+  // Returns the node in the given slot of node (-1 for an empty slot).
+  std::int16_t Neighbour(std::int16_t node, int slot) const {
+    return neighbours_[static_cast<std::size_t>(node)][static_cast<std::size_t>(slot)];
+  }
+  // Returns the path entries; entry k is the node reached by step k, -1 beyond the end.
+  const std::int16_t* Path() const { return path_.data(); }
+  std::int16_t PathEntry(int k) const { return path_[static_cast<std::size_t>(k)]; }
+  // Returns L, the number of steps taken.
+  std::int16_t PathLength() const { return pathLength_; }
+  std::int16_t CurrentNode() const { return currentNode_; }
+  // Returns n, the available neighbour count of the node compacted last.
+  std::int16_t ChoiceCount() const { return choiceCount_; }
+  // Returns X, the walk's weight.
+  platform::Real Weight() const { return weight_; }
+  // Returns probability cell k of the last step that weighed its choices.
+  platform::Real Probability(int k) const { return p_[static_cast<std::size_t>(k)]; }
+  platform::Real Bias() const { return bias_; }
+  void SetBias(platform::Real bias) { bias_ = bias; }
+  // The generator that Choose draws from.
+  common::Ran2& Generator() { return ran2_; }
+
+ private:
+  // Returns the cell of the available flags that holds node (the flags start at -1).
+  static std::size_t Cell(std::int16_t node) { return static_cast<std::size_t>(node + 1); }
+  // Sets p to the probabilities of the current node's n choices: weights 1 + bias
+  // away from the target and 1 - bias towards it, divided by their sum.
+  void WeighChoices();
+
+  std::array<std::array<std::int16_t, SLOTS>, MAX_NODE + 1> neighbours_{};
+  std::array<bool, MAX_NODE + 2> available_{};  // cell 0 is node -1, the sentinel
+  std::array<std::int16_t, PATH_SIZE> path_{};
+  std::int16_t pathLength_ = 0;
+  std::int16_t currentNode_ = START_NODE;
+  std::int16_t choiceCount_ = 0;
+  platform::Real weight_ = platform::Real::FromInt(1);
+  platform::Real bias_;
+  std::array<platform::Real, CELLS> p_{};
+  common::Ran2 ran2_;
+};
+
+}  // namespace pathwalk
