@@ -1,0 +1,96 @@
+#pragma once
+// The walk of deadwalk on the 11 by 11 grid: its neighbour table, the
+// compaction of a node's slots to its unvisited neighbours, and the biased
+// step that either moves the walk on (dividing its weight X by the
+// probability of the choice) or finds a dead end.
+//
+// Slots hold, in this order and as far as they exist: the node below, the
+// node above, the node to the right, the node to the left. The table leaves
+// out the moves up along the left and right edges and the moves left along
+// the top and bottom edges: a walk from the top-left corner that took one
+// would shut itself off from the target.
+
+#include <array>
+#include <cstdint>
+
+#include "Ran2.h"
+#include "Real.h"
+
+namespace deadwalk {
+
+class DeadEndWalk {
+ public:
+  static constexpr int SLOTS = 4;                  // neighbour slots per node
+  static constexpr int TABLE_NODES = 1001;         // neighbour table: nodes 0 to 1000
+  static constexpr int VISITED_NODES = 1002;       // visited flags: nodes 0 to 1001
+  static constexpr int PATH_ENTRIES = 2002;
+  static constexpr std::int16_t GRID_ROWS = 11;
+  static constexpr std::int16_t GRID_COLUMNS = 11;
+  static constexpr std::int16_t START = 0;
+  static constexpr std::int16_t TARGET = 120;      // also the last node number
+  static constexpr std::int16_t NO_NODE = -1;      // an empty slot, a path entry beyond the end
+
+  // The walk draws its choices from ran2, which must outlive it.
+  explicit DeadEndWalk(common::Ran2& ran2);
+
+  // Fills the neighbour table for a grid of the given rows and columns.
+  void BuildGrid(std::int16_t rows, std::int16_t columns);
+  // Stores the neighbour in the node's first empty slot.
+  void AddNeighbour(std::int16_t node, std::int16_t neighbour);
+  // Keeps the node's unvisited neighbours, in slot order, at the front of its
+  // slots, empties the others and sets the choice count.
+  void Compact(std::int16_t node);
+  // Returns 0 for an empty slot, else the node's distance in grid steps from the target.
+  static std::int16_t Score(std::int16_t node);
+  // Returns the choice 0, 1 or 2 for the next value of RAN2.
+  int Choose(platform::Real p0, platform::Real p1);
+  // Returns the choice for the value r: 0 up to p0, 1 up to p0 + p1, else 2;
+  // a value equal to a bound takes the lower choice.
+  static int ChooseFor(platform::Real r, platform::Real p0, platform::Real p1);
+  // Moves the walk on by one node, or sets the dead-end flag.
+  void Step();
+
+  // Resets the path and the visited flags and puts the walk on the start with X = 1.
+  void StartWalk();
+  // Appends the node to the path as the current node and marks it visited;
+  // sets the target flag when it is the target.
+  void MoveOnTo(std::int16_t node);
+
+  void SetBias(platform::Real value) { bias = value; }
+  platform::Real Bias() const { return bias; }
+
+  // Returns what slot k of the node holds.
+  std::int16_t Slot(std::int16_t node, int k) const { return neighbourTable[Index(node)][static_cast<std::size_t>(k)]; }
+  // Returns the number of unvisited neighbours that the last Compact kept.
+  std::int16_t ChoiceCount() const { return choiceCount; }
+  bool Visited(std::int16_t node) const { return visited[Index(node)]; }
+  // Returns the path's entries 0 to PATH_ENTRIES - 1 (those beyond L hold -1).
+  const std::int16_t* Path() const { return path.data(); }
+  // Returns the path length L, the number of steps taken.
+  std::int16_t PathLength() const { return pathLength; }
+  std::int16_t CurrentNode() const { return currentNode; }
+  platform::Real X() const { return x; }
+  bool DeadEnd() const { return deadEnd; }
+  bool AtTarget() const { return targetReached; }
+
+ private:
+  // Returns a node number as a table index.
+  static std::size_t Index(std::int16_t node) { return static_cast<std::size_t>(node); }
+  // Returns the weighted choice among the current node's n slots (n is 2 or 3)
+  // and divides X by its probability.
+  std::int16_t ChooseWeighted();
+
+  common::Ran2& ran2;
+  std::array<std::array<std::int16_t, SLOTS>, TABLE_NODES> neighbourTable;
+  std::array<bool, VISITED_NODES> visited;
+  std::array<std::int16_t, PATH_ENTRIES> path;
+  std::int16_t pathLength = 0;
+  std::int16_t currentNode = START;
+  std::int16_t choiceCount = 0;
+  platform::Real x = platform::Real::Of(1.0);
+  bool deadEnd = false;
+  bool targetReached = false;
+  platform::Real bias;
+};
+
+}  // namespace deadwalk
