@@ -9,6 +9,7 @@
 namespace rotatour {
 namespace {
 
+// Returns an index as the tables take it.
 std::size_t At(int index) { return static_cast<std::size_t>(index); }
 
 }  // namespace

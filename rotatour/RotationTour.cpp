@@ -13,6 +13,7 @@ using platform::RestOfLine;
 
 constexpr int FIELD_WIDTH = 5;
 
+// Returns "Rotated N times." for a rotation count.
 std::string RotationText(std::int32_t count) { return "Rotated " + platform::IntegerForm(count) + " times."; }
 
 }  // namespace
