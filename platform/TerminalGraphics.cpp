@@ -1,5 +1,8 @@
 #include "TerminalGraphics.h"
 
+#include <poll.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -14,6 +17,12 @@ namespace {
 constexpr std::chrono::milliseconds FRAME_INTERVAL{30};
 constexpr std::chrono::milliseconds SLEEP_SLICE{20};
 
+// Returns whether typed input is waiting on standard input.
+bool InputWaiting() {
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  return ::poll(&input, 1, 0) > 0 && (input.revents & (POLLIN | POLLHUP)) != 0;
+}
+
 }  // namespace
 
 bool TerminalGraphics::Open() {
@@ -21,6 +30,7 @@ bool TerminalGraphics::Open() {
   EnterPictureMode(fd_);
   lines_.clear();
   dirty_ = true;
+  skipPauses_ = false;
   TakeWindowResized();
   return true;
 }
@@ -84,12 +94,23 @@ void TerminalGraphics::RenderIfDue() {
 }
 
 void TerminalGraphics::Wait(std::int64_t units) {
+  // A key typed during the drawing finishes it at once (a large slowness could
+  // otherwise keep it going for hours); the typed line stays for the next read.
+  if (!skipPauses_) skipPauses_ = InputWaiting();
+  if (skipPauses_) {
+    RenderIfDue();
+    return;
+  }
   auto remaining = std::chrono::duration_cast<std::chrono::steady_clock::duration>(PAUSE_UNIT * units);
   const auto end = std::chrono::steady_clock::now() + remaining;
   for (;;) {
     RenderIfDue();
     const auto now = std::chrono::steady_clock::now();
     if (now >= end) return;
+    if (InputWaiting()) {
+      skipPauses_ = true;
+      return;
+    }
     std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(end - now, SLEEP_SLICE));
   }
 }

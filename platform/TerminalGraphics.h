@@ -3,7 +3,8 @@
 // the terminal's alternate screen, scaled so that what is drawn fills the
 // window with its proportions kept. Each frame is built in a buffer and
 // written in one go; lines appear as they are drawn (at the pauses and before
-// every wait), and a resized window is drawn again at its new size.
+// every wait), and a resized window is drawn again at its new size. Input
+// typed while the drawing pauses ends its pauses, so it finishes at once.
 
 #include <chrono>
 #include <vector>
@@ -39,6 +40,7 @@ class TerminalGraphics final : public GraphicsScreen {
   int fd_;
   std::vector<LineSegment> lines_;
   bool dirty_ = false;
+  bool skipPauses_ = false;  // typed input ended the pauses of this picture
   std::chrono::steady_clock::time_point lastFrame_{};
 };
 
