@@ -3,6 +3,9 @@
 #include "BrailleCanvas.h"
 #include "ProgramStop.h"
 #include "TerminalGraphics.h"
+#ifdef HAVE_SDL2
+#include "SdlGraphics.h"
+#endif
 
 namespace platform {
 
@@ -112,8 +115,16 @@ void TextPictureGraphics::Hide(bool) {
 }
 
 std::unique_ptr<GraphicsScreen> MakeConsoleGraphics(TextOutput& output, int fd, bool onTerminal) {
-  if (onTerminal) return std::make_unique<TerminalGraphics>(output, fd);
-  return std::make_unique<TextPictureGraphics>(output);
+  std::unique_ptr<GraphicsScreen> screen;
+  if (onTerminal)
+    screen = std::make_unique<TerminalGraphics>(output, fd);
+  else
+    screen = std::make_unique<TextPictureGraphics>(output);
+#ifdef HAVE_SDL2
+  // A window where a display is reachable, the screen above where none is.
+  screen = std::make_unique<SdlGraphics>(output, onTerminal, std::move(screen));
+#endif
+  return screen;
 }
 
 }  // namespace platform

@@ -1,0 +1,226 @@
+#include "SdlGraphics.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+namespace platform {
+namespace {
+
+// Room left for the window's title bar and the desktop's panels when choosing the scale.
+constexpr int DECORATION_ALLOWANCE = 64;
+constexpr std::chrono::milliseconds SLEEP_SLICE{5};
+
+bool IsSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
+// Returns the largest whole scale at which the window fits the usable desktop.
+int ChooseScale() {
+  SDL_Rect bounds;
+  if (SDL_GetDisplayUsableBounds(0, &bounds) != 0) return 1;
+  const int byWidth = bounds.w / GraphicsScreen::WIDTH;
+  const int byHeight = (bounds.h - DECORATION_ALLOWANCE) / GraphicsScreen::HEIGHT;
+  return std::max(1, std::min(byWidth, byHeight));
+}
+
+bool IsEnterKey(const SDL_KeyboardEvent& key) {
+  return key.repeat == 0 && (key.keysym.sym == SDLK_RETURN || key.keysym.sym == SDLK_KP_ENTER);
+}
+
+}  // namespace
+
+SdlGraphics::SdlGraphics(TextOutput& output, bool onTerminal, std::unique_ptr<GraphicsScreen> fallback)
+    : output_(output), onTerminal_(onTerminal), fallback_(std::move(fallback)) {}
+
+SdlGraphics::~SdlGraphics() { Shutdown(); }
+
+bool SdlGraphics::StartVideo() {
+  if (videoStarted_) return true;
+  // Only the desktop drivers: without a display the other screens serve, so
+  // no off-screen driver is taken and nothing grabs a text console.
+  if (!IsSet("SDL_VIDEODRIVER")) {
+    std::string drivers;
+    if (IsSet("DISPLAY")) drivers = "x11";
+    if (IsSet("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
+    if (drivers.empty()) return false;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  }
+  // The terminal's own handlers restore it at Ctrl-C and the other ending signals.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  // Typing goes to the terminal; the window only needs its key presses.
+  SDL_StopTextInput();
+  videoStarted_ = true;
+  return true;
+}
+
+bool SdlGraphics::MakeWindow() {
+  scale_ = ChooseScale();
+  window_ = SDL_CreateWindow(program_invocation_short_name, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             WIDTH * scale_, HEIGHT * scale_, SDL_WINDOW_HIDDEN);
+  if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (renderer_ != nullptr)
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, WIDTH, HEIGHT);
+  if (texture_ == nullptr) {
+    DestroyWindow();
+    return false;
+  }
+  if (!frame_) frame_ = std::make_unique<SdlPixelFrame>();
+  return true;
+}
+
+void SdlGraphics::DestroyWindow() {
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  texture_ = nullptr;
+  renderer_ = nullptr;
+  window_ = nullptr;
+}
+
+bool SdlGraphics::Open() {
+  if (!StartVideo()) {
+    inWindow_ = false;
+    fallback_->EnterGraphics();
+    return fallback_->Shown();
+  }
+  if (window_ == nullptr && !MakeWindow()) return false;
+  inWindow_ = true;
+  frame_->Clear();
+  frameChanged_ = true;
+  SDL_ShowWindow(window_);
+  SDL_RaiseWindow(window_);
+  DropPendingInput();
+  Present();
+  return true;
+}
+
+void SdlGraphics::DrawSegment(const LineSegment& line) {
+  if (!inWindow_) {
+    fallback_->Line(line.x1, line.y1, line.x2, line.y2);
+    return;
+  }
+  frame_->DrawLine(line);
+  frameChanged_ = true;
+}
+
+void SdlGraphics::Hide(bool release) {
+  if (!inWindow_) {
+    if (release)
+      fallback_->CloseGraphics();
+    else
+      fallback_->ReturnToText();
+    return;
+  }
+  inWindow_ = false;
+  if (window_ != nullptr) SDL_HideWindow(window_);
+  if (release) DestroyWindow();
+  // The cleared text screen, in order with the text around it.
+  output_.Write(onTerminal_ ? "\x1b[H\x1b[2J" : "\f");
+}
+
+void SdlGraphics::Wait(std::int64_t units) {
+  if (!inWindow_) {
+    fallback_->Pause(units);
+    return;
+  }
+  const auto end = std::chrono::steady_clock::now() + PAUSE_UNIT * units;
+  for (;;) {
+    HandleEvents();
+    PresentIfDue();
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= end) return;
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(end - now, SLEEP_SLICE));
+  }
+}
+
+void SdlGraphics::BeforeWait() {
+  if (!inWindow_) {
+    fallback_->BeforeWait();
+    return;
+  }
+  HandleEvents();
+  Present();
+}
+
+bool SdlGraphics::WhileWaiting() {
+  if (!inWindow_) return fallback_->WhileWaiting();
+  HandleEvents();
+  PresentIfDue();
+  return TakeEnter();
+}
+
+void SdlGraphics::Present() {
+  if (frameChanged_) SDL_UpdateTexture(texture_, nullptr, frame_->Data(), SdlPixelFrame::PITCH_BYTES);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  SDL_RenderPresent(renderer_);
+  frameChanged_ = false;
+  lastPresent_ = std::chrono::steady_clock::now();
+}
+
+void SdlGraphics::PresentIfDue() {
+  if (frameChanged_ && std::chrono::steady_clock::now() - lastPresent_ >= FRAME_INTERVAL) Present();
+}
+
+void SdlGraphics::HandleEvents() {
+  bool repaint = false;
+  SDL_Event event;
+  while (SDL_PollEvent(&event) == 1) {
+    if (event.type == SDL_KEYDOWN && IsEnterKey(event.key)) {
+      enterPressed_ = true;
+    } else if (event.type == SDL_QUIT) {
+      enterPressed_ = true;
+    } else if (event.type == SDL_WINDOWEVENT) {
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          enterPressed_ = true;
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          repaint = true;
+          break;
+        default:
+          break;
+      }
+    }
+  }
+  if (repaint && inWindow_) Present();
+}
+
+void SdlGraphics::DropPendingInput() {
+  SDL_PumpEvents();
+  SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
+  SDL_FlushEvent(SDL_QUIT);
+  enterPressed_ = false;
+}
+
+bool SdlGraphics::TakeEnter() {
+  const bool pressed = enterPressed_;
+  enterPressed_ = false;
+  return pressed;
+}
+
+void SdlGraphics::Shutdown() {
+  DestroyWindow();
+  inWindow_ = false;
+  if (videoStarted_) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    videoStarted_ = false;
+    if (SDL_WasInit(0) == 0) SDL_Quit();
+  }
+  fallback_->Shutdown();
+}
+
+}  // namespace platform

@@ -1,0 +1,358 @@
+#include "SdlGraphics.h"
+
+#include <SDL.h>
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <cstdlib>
+#include <functional>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "Console.h"
+#include "ExpectedRaster.h"
+#include "ProgramRunner.h"
+#include "WindowProbe.h"
+
+namespace {
+
+using platform::GraphicsScreen;
+using platform::LineSegment;
+using platform::SdlGraphics;
+using testing_support::FRAME_HEIGHT;
+using testing_support::FRAME_WIDTH;
+
+bool HaveDisplay() {
+  const char* display = std::getenv("DISPLAY");
+  return display != nullptr && *display != '\0';
+}
+
+// Returns success when the window shows exactly the pixels of the lines, white on black.
+::testing::AssertionResult ShowsExactly(const SdlGraphics& graphics, const std::vector<LineSegment>& lines) {
+  const auto image = testing_support::ReadWindow(graphics.Window());
+  if (!image) return ::testing::AssertionFailure() << "the window's pixels cannot be read";
+  const int scale = graphics.Scale();
+  if (image->width != FRAME_WIDTH * scale || image->height != FRAME_HEIGHT * scale)
+    return ::testing::AssertionFailure() << "window of " << image->width << " by " << image->height;
+  const std::vector<bool> expected = testing_support::ExpectedPixels(lines);
+  int wrong = 0;
+  std::ostringstream first;
+  for (int y = 0; y < image->height; ++y)
+    for (int x = 0; x < image->width; ++x) {
+      const bool white = expected[static_cast<std::size_t>(y / scale) * FRAME_WIDTH + x / scale];
+      if (image->At(x, y) != (white ? 0xFFFFFFu : 0x000000u) && wrong++ < 5)
+        first << " (" << x << "," << y << ")=" << std::hex << image->At(x, y) << std::dec;
+    }
+  if (wrong > 0) return ::testing::AssertionFailure() << wrong << " pixels differ, first:" << first.str();
+  return ::testing::AssertionSuccess();
+}
+
+// Adds the four lines of a square outline drawn with move-to and line-to.
+void DrawOutline(GraphicsScreen& g, std::vector<LineSegment>& lines, int x, int y, int h) {
+  g.MoveTo(x - h, y - h);
+  const int corners[4][2] = {{x + h, y - h}, {x + h, y + h}, {x - h, y + h}, {x - h, y - h}};
+  int fromX = x - h, fromY = y - h;
+  for (const auto& corner : corners) {
+    g.LineTo(corner[0], corner[1]);
+    lines.push_back({fromX, fromY, corner[0], corner[1]});
+    fromX = corner[0];
+    fromY = corner[1];
+  }
+}
+
+class PlatformSdlWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!HaveDisplay()) GTEST_SKIP() << "no display to open a window on";
+  }
+  // Enters graphics mode, which must show the window.
+  void Enter() {
+    graphics.EnterGraphics();
+    ASSERT_TRUE(graphics.InWindow());
+    ASSERT_NE(graphics.Window(), nullptr);
+  }
+
+  platform::StringOutput output;
+  SdlGraphics graphics{output, false, std::make_unique<platform::RecordingGraphics>()};
+};
+
+TEST_F(PlatformSdlWindow, OpensAt640By480AllBlack) {
+  Enter();
+  int width = 0, height = 0;
+  SDL_GetWindowSize(graphics.Window(), &width, &height);
+  EXPECT_EQ(width, 640 * graphics.Scale());
+  EXPECT_EQ(height, 480 * graphics.Scale());
+  ASSERT_TRUE(testing_support::WindowServerSize(graphics.Window(), width, height));
+  EXPECT_EQ(width, 640 * graphics.Scale());
+  EXPECT_EQ(height, 480 * graphics.Scale());
+  EXPECT_TRUE(testing_support::WindowViewable(graphics.Window()));
+  graphics.BeforeWait();
+  EXPECT_TRUE(ShowsExactly(graphics, {}));
+}
+
+TEST_F(PlatformSdlWindow, ShowsTheLinesOnTheirExactPixels) {
+  struct Drawing {
+    const char* name;
+    std::function<std::vector<LineSegment>(GraphicsScreen&)> draw;
+  };
+  const std::vector<Drawing> drawings = {
+      {"the outline of square 0 of the backtracking board",
+       [](GraphicsScreen& g) {
+         std::vector<LineSegment> lines;
+         DrawOutline(g, lines, 150, 8, 3);
+         EXPECT_EQ(lines.front(), (LineSegment{147, 5, 153, 5}));
+         EXPECT_EQ(lines.back(), (LineSegment{147, 11, 147, 5}));
+         return lines;
+       }},
+      {"one knight's move, from square 0 to square 17",
+       [](GraphicsScreen& g) {
+         g.MoveTo(151, 8);
+         g.LineTo(184, 76);
+         g.LineTo(150, 9);
+         g.MoveTo(149, 8);
+         g.LineTo(184, 76);
+         g.LineTo(150, 7);
+         return std::vector<LineSegment>{{151, 8, 184, 76}, {184, 76, 150, 9}, {149, 8, 184, 76}, {184, 76, 150, 7}};
+       }},
+      {"the 121 outlines of the samplers' grid",
+       [](GraphicsScreen& g) {
+         std::vector<LineSegment> lines;
+         for (int i = 0; i <= 10; ++i)
+           for (int j = 0; j <= 10; ++j) DrawOutline(g, lines, 100 + 26 * i, 6 + 26 * j, 3);
+         return lines;
+       }},
+      {"lines with the line operation, across the whole screen",
+       [](GraphicsScreen& g) {
+         g.Line(0, 0, 639, 479);
+         g.Line(639, 0, 0, 479);
+         g.Line(0, 240, 639, 240);
+         return std::vector<LineSegment>{{0, 0, 639, 479}, {639, 0, 0, 479}, {0, 240, 639, 240}};
+       }},
+  };
+  for (const Drawing& drawing : drawings) {
+    SCOPED_TRACE(drawing.name);
+    Enter();
+    const std::vector<LineSegment> lines = drawing.draw(graphics);
+    graphics.BeforeWait();  // a read is about to wait: the window is brought up to date
+    EXPECT_TRUE(ShowsExactly(graphics, lines));
+    graphics.ReturnToText();
+  }
+}
+
+TEST_F(PlatformSdlWindow, APauseLongEnoughForAFrameShowsTheLinesBeforeIt) {
+  Enter();
+  graphics.Line(10, 10, 300, 200);
+  graphics.Pause(SdlGraphics::FRAME_INTERVAL / SdlGraphics::PAUSE_UNIT);
+  EXPECT_TRUE(ShowsExactly(graphics, {{10, 10, 300, 200}}));
+}
+
+// Pushes a key press into the window's event queue.
+void PushKey(SDL_Window* window, SDL_Keycode key) {
+  SDL_Event event{};
+  event.type = SDL_KEYDOWN;
+  event.key.windowID = SDL_GetWindowID(window);
+  event.key.state = SDL_PRESSED;
+  event.key.keysym.sym = key;
+  event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+  ASSERT_EQ(SDL_PushEvent(&event), 1);
+}
+
+TEST_F(PlatformSdlWindow, AWaitForEnterEndsOnEnterOrCloseInTheWindow) {
+  struct Case {
+    const char* name;
+    std::function<void(SDL_Window*)> send;
+    bool endsTheWait;
+  };
+  const std::vector<Case> cases = {
+      {"Return", [](SDL_Window* w) { PushKey(w, SDLK_RETURN); }, true},
+      {"keypad Enter", [](SDL_Window* w) { PushKey(w, SDLK_KP_ENTER); }, true},
+      {"Return through the X server", [](SDL_Window* w) { ASSERT_TRUE(testing_support::SendKey(w, XK_Return)); }, true},
+      {"a close request",
+       [](SDL_Window* w) {
+         SDL_Event event{};
+         event.type = SDL_WINDOWEVENT;
+         event.window.windowID = SDL_GetWindowID(w);
+         event.window.event = SDL_WINDOWEVENT_CLOSE;
+         ASSERT_EQ(SDL_PushEvent(&event), 1);
+       },
+       true},
+      {"another key", [](SDL_Window* w) { PushKey(w, SDLK_a); }, false},
+      {"nothing", [](SDL_Window*) {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::ScriptInput input("typed\n");
+    platform::Console console(input, output, false);
+    console.SetWaitHook(&graphics);
+    Enter();
+    c.send(graphics.Window());
+    console.WaitForLine();
+    // The typed line stays unread when the window ended the wait.
+    EXPECT_EQ(input.Remaining(), c.endsTheWait ? 6u : 0u);
+    graphics.ReturnToText();
+  }
+
+  // An Enter pressed before the window shows again is not taken for the next wait.
+  Enter();
+  PushKey(graphics.Window(), SDLK_RETURN);
+  graphics.ReturnToText();
+  Enter();
+  EXPECT_FALSE(graphics.WhileWaiting());
+}
+
+TEST_F(PlatformSdlWindow, EnterInTheWindowEndsAReadWaitingOnTheTerminal) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  // Nothing is typed on the "terminal"; should the window not end the wait,
+  // a line arrives after a long while, so that the test ends all the same.
+  std::mutex mutex;
+  std::condition_variable done;
+  bool finished = false;
+  std::thread typist([&] {
+    std::unique_lock<std::mutex> lock(mutex);
+    if (!done.wait_for(lock, std::chrono::seconds(20), [&] { return finished; }))
+      (void)!::write(fds[1], "late\n", 5);
+  });
+  platform::DescriptorInput input(fds[0]);
+  platform::Console console(input, output, false);
+  console.SetWaitHook(&graphics);
+  Enter();
+  graphics.Line(0, 0, 100, 100);
+  ASSERT_TRUE(testing_support::SendKey(graphics.Window(), XK_KP_Enter));
+  console.WaitForLine();
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    finished = true;
+  }
+  done.notify_all();
+  typist.join();
+  // The wait ended without the line: it is still there to read.
+  ASSERT_EQ(::write(fds[1], "x\n", 2), 2);
+  EXPECT_EQ(console.ReadCharacter(), 'x');
+  EXPECT_TRUE(ShowsExactly(graphics, {{0, 0, 100, 100}}));
+  ::close(fds[0]);
+  ::close(fds[1]);
+}
+
+TEST_F(PlatformSdlWindow, HidesAndShowsAgainManyTimes) {
+  constexpr int ROUNDS = 60;
+  for (int round = 0; round < ROUNDS; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    Enter();
+    EXPECT_TRUE(testing_support::WindowViewable(graphics.Window()));
+    const LineSegment line{round * 10, 0, 639 - round * 10, 479};
+    graphics.Line(line.x1, line.y1, line.x2, line.y2);
+    graphics.BeforeWait();
+    ASSERT_TRUE(ShowsExactly(graphics, {line}));  // this round's line alone: the window was cleared
+    graphics.ReturnToText();
+    ASSERT_NE(graphics.Window(), nullptr);
+    EXPECT_FALSE(testing_support::WindowViewable(graphics.Window()));
+    EXPECT_TRUE(SDL_GetWindowFlags(graphics.Window()) & SDL_WINDOW_HIDDEN);
+  }
+  // Every return to text mode cleared the text screen.
+  EXPECT_EQ(output.Text(), std::string(ROUNDS, '\f'));
+
+  // Closing graphics mode destroys the window; the next entry makes a new one.
+  for (int round = 0; round < 5; ++round) {
+    Enter();
+    graphics.Line(5, 5, 50, 5 + round);
+    graphics.BeforeWait();
+    EXPECT_TRUE(ShowsExactly(graphics, {{5, 5, 50, 5 + round}}));
+    graphics.CloseGraphics();
+    EXPECT_EQ(graphics.Window(), nullptr);
+    EXPECT_THROW(graphics.LineTo(1, 1), platform::ProgramStop);
+  }
+}
+
+TEST_F(PlatformSdlWindow, ClearsTheTextScreenAsTheTerminalWants) {
+  platform::StringOutput terminal;
+  SdlGraphics onTerminal(terminal, true, std::make_unique<platform::RecordingGraphics>());
+  onTerminal.EnterGraphics();
+  ASSERT_TRUE(onTerminal.InWindow());
+  onTerminal.Line(1, 1, 2, 2);
+  onTerminal.ReturnToText();
+  EXPECT_EQ(terminal.Text(), "\x1b[H\x1b[2J");
+  onTerminal.EnterGraphics();
+  onTerminal.CloseGraphics();
+  EXPECT_EQ(terminal.Text(), "\x1b[H\x1b[2J\x1b[H\x1b[2J");
+}
+
+TEST_F(PlatformSdlWindow, LeavesTheSignalHandlersAlone) {
+  // With the default handlers in place the video system would put in its
+  // own; the terminal's handlers must stay the ones that run.
+  for (int signal : {SIGINT, SIGTERM}) ::signal(signal, SIG_DFL);
+  Enter();
+  for (int signal : {SIGINT, SIGTERM}) {
+    struct sigaction action;
+    ASSERT_EQ(::sigaction(signal, nullptr, &action), 0);
+    EXPECT_EQ(action.sa_handler, SIG_DFL) << "signal " << signal;
+  }
+}
+
+// Without a display, the fallback screen does everything.
+class PlatformSdlNoDisplay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+      const char* value = std::getenv(name);
+      saved_.emplace_back(name, value == nullptr ? std::optional<std::string>() : std::string(value));
+      ::unsetenv(name);
+    }
+  }
+  void TearDown() override {
+    for (const auto& [name, value] : saved_)
+      if (value) ::setenv(name.c_str(), value->c_str(), 1);
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// Draws a little of everything and leaves graphics mode both ways.
+void DrawSomething(GraphicsScreen& g) {
+  g.EnterGraphics();
+  g.MoveTo(20, 20);
+  g.LineTo(40, 20);
+  g.LineTo(40, 40);
+  g.Line(0, 0, 30, 10);
+  g.Pause(5);
+  g.ReturnToText();
+  g.EnterGraphics();
+  g.Line(100, 100, 200, 150);
+  g.CloseGraphics();
+}
+
+TEST_F(PlatformSdlNoDisplay, TheTextPictureIsWrittenAsWithoutTheWindow) {
+  platform::StringOutput alone;
+  platform::TextPictureGraphics textPicture(alone);
+  DrawSomething(textPicture);
+
+  platform::StringOutput wrapped;
+  SdlGraphics graphics(wrapped, false, std::make_unique<platform::TextPictureGraphics>(wrapped));
+  DrawSomething(graphics);
+  EXPECT_FALSE(graphics.InWindow());
+  EXPECT_EQ(graphics.Window(), nullptr);
+  EXPECT_EQ(wrapped.Text(), alone.Text());
+  EXPECT_NE(alone.Text().find("\f"), std::string::npos);
+}
+
+TEST_F(PlatformSdlNoDisplay, AFallbackThatCannotEnterIsTheGraphicsError) {
+  platform::ScriptInput input("");
+  platform::StringOutput output;
+  platform::Console console(input, output, false);
+  SdlGraphics graphics(output, false, std::make_unique<platform::RecordingGraphics>(false));
+  const int code = platform::RunDialogue(console, graphics, [](platform::Console& c, GraphicsScreen& g) {
+    g.EnterGraphics();
+    g.MoveTo(1, 1);
+    c.WriteLine("never");
+  });
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(output.Text(), "BGI Error: Graphics not initialized (use InitGraph)\r\n");
+}
+
+}  // namespace
