@@ -4,6 +4,8 @@
 #include "ProgramStop.h"
 #include "TerminalGraphics.h"
 #ifdef HAVE_SDL2
+#include <unistd.h>
+
 #include "SdlGraphics.h"
 #endif
 
@@ -122,7 +124,7 @@ std::unique_ptr<GraphicsScreen> MakeConsoleGraphics(TextOutput& output, int fd, 
     screen = std::make_unique<TextPictureGraphics>(output);
 #ifdef HAVE_SDL2
   // A window where a display is reachable, the screen above where none is.
-  screen = std::make_unique<SdlGraphics>(output, onTerminal, std::move(screen));
+  screen = std::make_unique<SdlGraphics>(output, onTerminal, STDIN_FILENO, std::move(screen));
 #endif
   return screen;
 }

@@ -1,6 +1,7 @@
 #include "SdlGraphics.h"
 
 #include <SDL.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -29,14 +30,21 @@ int ChooseScale() {
   return std::max(1, std::min(byWidth, byHeight));
 }
 
+// Returns whether typed input is waiting on the descriptor.
+bool InputWaiting(int fd) {
+  if (fd < 0) return false;
+  pollfd input{fd, POLLIN, 0};
+  return ::poll(&input, 1, 0) > 0 && (input.revents & (POLLIN | POLLHUP)) != 0;
+}
+
 bool IsEnterKey(const SDL_KeyboardEvent& key) {
   return key.repeat == 0 && (key.keysym.sym == SDLK_RETURN || key.keysym.sym == SDLK_KP_ENTER);
 }
 
 }  // namespace
 
-SdlGraphics::SdlGraphics(TextOutput& output, bool onTerminal, std::unique_ptr<GraphicsScreen> fallback)
-    : output_(output), onTerminal_(onTerminal), fallback_(std::move(fallback)) {}
+SdlGraphics::SdlGraphics(TextOutput& output, bool onTerminal, int inputFd, std::unique_ptr<GraphicsScreen> fallback)
+    : output_(output), onTerminal_(onTerminal), inputFd_(inputFd), fallback_(std::move(fallback)) {}
 
 SdlGraphics::~SdlGraphics() { Shutdown(); }
 
@@ -96,6 +104,7 @@ bool SdlGraphics::Open() {
   inWindow_ = true;
   frame_->Clear();
   frameChanged_ = true;
+  skipPauses_ = false;
   SDL_ShowWindow(window_);
   SDL_RaiseWindow(window_);
   DropPendingInput();
@@ -132,14 +141,26 @@ void SdlGraphics::Wait(std::int64_t units) {
     fallback_->Pause(units);
     return;
   }
+  // A drawing with a large slowness could otherwise go on for hours.
+  HandleEvents();
+  if (PausesEnded()) {
+    PresentIfDue();
+    return;
+  }
   const auto end = std::chrono::steady_clock::now() + PAUSE_UNIT * units;
   for (;;) {
-    HandleEvents();
     PresentIfDue();
     const auto now = std::chrono::steady_clock::now();
     if (now >= end) return;
     std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(end - now, SLEEP_SLICE));
+    HandleEvents();
+    if (PausesEnded()) return;
   }
+}
+
+bool SdlGraphics::PausesEnded() {
+  if (!skipPauses_) skipPauses_ = enterPressed_ || InputWaiting(inputFd_);
+  return skipPauses_;
 }
 
 void SdlGraphics::BeforeWait() {

@@ -6,7 +6,10 @@
 // up to date at the pauses (at most once a frame interval) and before every
 // wait for a line. While a read waits, the window keeps answering the desktop,
 // and Enter pressed in it, or closing it, ends the wait as Enter in the
-// terminal does; the answers are still typed in the terminal.
+// terminal does; the answers are still typed in the terminal. Enter in the
+// window, closing it, or input typed while the drawing pauses ends the
+// drawing's pauses, so it finishes at once (the typed line stays for the next
+// read).
 //
 // The choice is made at every entry to graphics mode: when no display can be
 // opened, the screen given as fallback (the terminal picture or the text
@@ -35,8 +38,9 @@ class SdlGraphics final : public GraphicsScreen {
   // The shortest time between two window updates while drawing.
   static constexpr std::chrono::milliseconds FRAME_INTERVAL{15};
 
-  // onTerminal: whether output is a terminal (for the text screen's clear).
-  SdlGraphics(TextOutput& output, bool onTerminal, std::unique_ptr<GraphicsScreen> fallback);
+  // onTerminal: whether output is a terminal (for the text screen's clear);
+  // inputFd: where the answers are typed (-1: nowhere to watch).
+  SdlGraphics(TextOutput& output, bool onTerminal, int inputFd, std::unique_ptr<GraphicsScreen> fallback);
   ~SdlGraphics() override;
   SdlGraphics(const SdlGraphics&) = delete;
   SdlGraphics& operator=(const SdlGraphics&) = delete;
@@ -76,9 +80,12 @@ class SdlGraphics final : public GraphicsScreen {
   void DropPendingInput();
   // Returns whether Enter was pressed (or the window closed) since the last call.
   bool TakeEnter();
+  // Returns whether the drawing's pauses are to end: Enter, a close, or typed input.
+  bool PausesEnded();
 
   TextOutput& output_;
   bool onTerminal_;
+  int inputFd_;
   std::unique_ptr<GraphicsScreen> fallback_;
   bool videoStarted_ = false;
   bool inWindow_ = false;
@@ -89,6 +96,7 @@ class SdlGraphics final : public GraphicsScreen {
   std::unique_ptr<SdlPixelFrame> frame_;  // made with the first window
   bool frameChanged_ = false;  // the frame changed since the last present
   bool enterPressed_ = false;
+  bool skipPauses_ = false;  // Enter or typed input ended the pauses of this picture
   std::chrono::steady_clock::time_point lastPresent_{};
 };
 

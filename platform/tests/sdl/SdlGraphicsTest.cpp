@@ -78,7 +78,7 @@ class PlatformSdlWindow : public ::testing::Test {
   }
 
   platform::StringOutput output;
-  SdlGraphics graphics{output, false, std::make_unique<platform::RecordingGraphics>()};
+  SdlGraphics graphics{output, false, -1, std::make_unique<platform::RecordingGraphics>()};
 };
 
 TEST_F(PlatformSdlWindow, OpensAt640By480AllBlack) {
@@ -239,6 +239,45 @@ TEST_F(PlatformSdlWindow, EnterInTheWindowEndsAReadWaitingOnTheTerminal) {
   ::close(fds[1]);
 }
 
+TEST(PlatformSdlWindowPauses, EnterOrTypedInputFinishesTheDrawingAtOnce) {
+  if (!HaveDisplay()) GTEST_SKIP() << "no display to open a window on";
+  using Clock = std::chrono::steady_clock;
+  constexpr std::int64_t LONG_PAUSE = 60000;  // half a minute
+  for (const bool typed : {false, true}) {
+    SCOPED_TRACE(typed ? "a line typed on the terminal" : "Enter in the window");
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    platform::StringOutput output;
+    SdlGraphics graphics(output, false, fds[0], std::make_unique<platform::RecordingGraphics>());
+    graphics.EnterGraphics();
+    ASSERT_TRUE(graphics.InWindow());
+    if (typed)
+      ASSERT_EQ(::write(fds[1], "5\n", 2), 2);
+    else
+      PushKey(graphics.Window(), SDLK_RETURN);
+    const auto start = Clock::now();
+    for (int move = 0; move < 10; ++move) {
+      graphics.Line(0, move, 100, move);
+      graphics.Pause(LONG_PAUSE);
+    }
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
+    graphics.BeforeWait();
+    EXPECT_EQ(graphics.WhileWaiting(), !typed);  // Enter in the window also ends the wait that follows
+    // The next picture pauses again.
+    graphics.ReturnToText();
+    if (typed) {
+      char line[2];
+      ASSERT_EQ(::read(fds[0], line, 2), 2);  // the typed line was left for the program to read
+    }
+    graphics.EnterGraphics();
+    const auto again = Clock::now();
+    graphics.Pause(60);
+    EXPECT_GE(Clock::now() - again, SdlGraphics::PAUSE_UNIT * 60);
+    ::close(fds[0]);
+    ::close(fds[1]);
+  }
+}
+
 TEST_F(PlatformSdlWindow, HidesAndShowsAgainManyTimes) {
   constexpr int ROUNDS = 60;
   for (int round = 0; round < ROUNDS; ++round) {
@@ -271,7 +310,7 @@ TEST_F(PlatformSdlWindow, HidesAndShowsAgainManyTimes) {
 
 TEST_F(PlatformSdlWindow, ClearsTheTextScreenAsTheTerminalWants) {
   platform::StringOutput terminal;
-  SdlGraphics onTerminal(terminal, true, std::make_unique<platform::RecordingGraphics>());
+  SdlGraphics onTerminal(terminal, true, -1, std::make_unique<platform::RecordingGraphics>());
   onTerminal.EnterGraphics();
   ASSERT_TRUE(onTerminal.InWindow());
   onTerminal.Line(1, 1, 2, 2);
@@ -333,7 +372,7 @@ TEST_F(PlatformSdlNoDisplay, TheTextPictureIsWrittenAsWithoutTheWindow) {
   DrawSomething(textPicture);
 
   platform::StringOutput wrapped;
-  SdlGraphics graphics(wrapped, false, std::make_unique<platform::TextPictureGraphics>(wrapped));
+  SdlGraphics graphics(wrapped, false, -1, std::make_unique<platform::TextPictureGraphics>(wrapped));
   DrawSomething(graphics);
   EXPECT_FALSE(graphics.InWindow());
   EXPECT_EQ(graphics.Window(), nullptr);
@@ -345,7 +384,7 @@ TEST_F(PlatformSdlNoDisplay, AFallbackThatCannotEnterIsTheGraphicsError) {
   platform::ScriptInput input("");
   platform::StringOutput output;
   platform::Console console(input, output, false);
-  SdlGraphics graphics(output, false, std::make_unique<platform::RecordingGraphics>(false));
+  SdlGraphics graphics(output, false, -1, std::make_unique<platform::RecordingGraphics>(false));
   const int code = platform::RunDialogue(console, graphics, [](platform::Console& c, GraphicsScreen& g) {
     g.EnterGraphics();
     g.MoveTo(1, 1);
