@@ -12,6 +12,7 @@
 #include "Graphics.h"
 #include "LineInput.h"
 #include "ProgramRunner.h"
+#include "ScriptedSession.h"
 #include "TextOutput.h"
 
 namespace backtour {
@@ -38,62 +39,46 @@ const std::string TABLE_FROM_ZERO =
 
 const std::string RUN_FROM_ZERO = SLOW_DOWN_PROMPT + "Backtracked\r\n0 times\r\n" + TABLE_FROM_ZERO;
 
-struct DialogueResult {
-  int exitCode;
-  std::string text;
-  std::size_t unread;
-};
+using DialogueResult = testing_support::ScriptedSession;
+using testing_support::Occurrences;
 
 // Runs the whole program on the script.
-DialogueResult RunScript(const std::string& script, platform::RecordingGraphics& graphics) {
-  platform::ScriptInput input(script);
-  platform::StringOutput output;
-  platform::Console console(input, output, false);
-  const int code = platform::RunDialogue(console, graphics, RunBacktour);
-  return {code, output.Text(), input.Remaining()};
-}
-
-// Returns how often the piece occurs in the text.
-std::size_t Occurrences(const std::string& text, const std::string& piece) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++count;
-  return count;
+DialogueResult RunScript(const std::string& script, bool graphicsWorks = true) {
+  return testing_support::RunScripted(script, RunBacktour, graphicsWorks);
 }
 
 // Returns how many operations of the kind were recorded.
-std::size_t CountOf(const platform::RecordingGraphics& graphics, GraphicsOp::Kind kind) {
+std::size_t CountOf(const DialogueResult& result, GraphicsOp::Kind kind) {
   std::size_t count = 0;
-  for (const GraphicsOp& op : graphics.Operations()) count += op.kind == kind;
+  for (const GraphicsOp& op : result.operations) count += op.kind == kind;
   return count;
 }
 
 TEST(BacktourDialogue, NegativeStartEndsAtOnce) {
   for (const char* answer : {"-1\n", "-5\n", "65535\n", "-32768\n"}) {
     SCOPED_TRACE(answer);
-    platform::RecordingGraphics graphics;
-    const DialogueResult result = RunScript(std::string(answer) + "0\n", graphics);
+    const DialogueResult result = RunScript(std::string(answer) + "0\n");
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.text, "\f" + START_PROMPT);
     EXPECT_EQ(result.unread, 2u);  // the line after the answer is never read
-    EXPECT_TRUE(graphics.Operations().empty());
+    EXPECT_TRUE(result.operations.empty());
   }
 }
 
 TEST(BacktourDialogue, RunFromSquareZeroWrittenWhole) {
-  platform::RecordingGraphics graphics;
   // Empty and blank lines before an answer are passed over without a new prompt;
   // the rest of an answer's line is discarded.
   // The two waits ignore what their lines hold.
-  const DialogueResult result = RunScript("\n  \n0 9\n\n3 more\npicture seen\ntable seen\n-1\n", graphics);
+  const DialogueResult result = RunScript("\n  \n0 9\n\n3 more\npicture seen\ntable seen\n-1\n");
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.text, "\f" + START_PROMPT + RUN_FROM_ZERO + "\f" + START_PROMPT);
   EXPECT_EQ(result.unread, 0u);
-  const std::vector<GraphicsOp>& ops = graphics.Operations();
+  const std::vector<GraphicsOp>& ops = result.operations;
   ASSERT_FALSE(ops.empty());
   EXPECT_EQ(ops.front().kind, GraphicsOp::Kind::Enter);
   EXPECT_EQ(ops.back().kind, GraphicsOp::Kind::ReturnToText);
-  EXPECT_EQ(graphics.Lines().size(), 256u + 252u);
-  EXPECT_EQ(graphics.Pauses(), std::vector<std::int64_t>(63, 300));
+  EXPECT_EQ(result.lines.size(), 256u + 252u);
+  EXPECT_EQ(result.pauses, std::vector<std::int64_t>(63, 300));
 }
 
 // Lines from a list; notes for every line read whether the picture was showing.
@@ -122,40 +107,36 @@ TEST(BacktourDialogue, FirstWaitWhileThePictureShowsSecondAfter) {
 }
 
 TEST(BacktourDialogue, GraphicsIsEnteredEveryRunAndNeverClosed) {
-  platform::RecordingGraphics graphics;
-  const DialogueResult result = RunScript("0\n0\n\n\n15\n0\n\n\n-1\n", graphics);
+  const DialogueResult result = RunScript("0\n0\n\n\n15\n0\n\n\n-1\n");
   EXPECT_EQ(result.exitCode, 0);
-  EXPECT_EQ(Occurrences(result.text, "Backtracked\r\n0 times\r\n"), 1u);
-  EXPECT_EQ(Occurrences(result.text, "Backtracked\r\n5 times\r\n"), 1u);
-  EXPECT_EQ(Occurrences(result.text, " backtracked 5\r\ntimes.\r\n"), 1u);
-  EXPECT_EQ(CountOf(graphics, GraphicsOp::Kind::Enter), 2u);
-  EXPECT_EQ(CountOf(graphics, GraphicsOp::Kind::ReturnToText), 2u);
-  EXPECT_EQ(CountOf(graphics, GraphicsOp::Kind::Close), 0u);
+  EXPECT_EQ(Occurrences(result.text, "Backtracked\r\n0 times\r\n"), 1);
+  EXPECT_EQ(Occurrences(result.text, "Backtracked\r\n5 times\r\n"), 1);
+  EXPECT_EQ(Occurrences(result.text, " backtracked 5\r\ntimes.\r\n"), 1);
+  EXPECT_EQ(CountOf(result, GraphicsOp::Kind::Enter), 2u);
+  EXPECT_EQ(CountOf(result, GraphicsOp::Kind::ReturnToText), 2u);
+  EXPECT_EQ(CountOf(result, GraphicsOp::Kind::Close), 0u);
 }
 
 TEST(BacktourDialogue, AbortedRunReportsBeforeTheCount) {
-  platform::RecordingGraphics graphics;
-  const DialogueResult result = RunScript("7\n0\n\n\n-1\n", graphics);
+  const DialogueResult result = RunScript("7\n0\n\n\n-1\n");
   EXPECT_EQ(result.exitCode, 0);
   const std::string report = SLOW_DOWN_PROMPT + "Aborted!\r\nBacktracked\r\n2937 times\r\n backtracked 2937\r\ntimes.\r\n";
   EXPECT_EQ(result.text.substr(0, 1 + START_PROMPT.size() + report.size()), "\f" + START_PROMPT + report);
-  EXPECT_EQ(Occurrences(result.text, "Aborted!"), 1u);
+  EXPECT_EQ(Occurrences(result.text, "Aborted!"), 1);
   // The seven squares off the partial path show -1.
-  EXPECT_EQ(Occurrences(result.text, "  -1"), 7u);
-  EXPECT_EQ(graphics.Lines().size(), 256u + 56u * 4);
+  EXPECT_EQ(Occurrences(result.text, "  -1"), 7);
+  EXPECT_EQ(result.lines.size(), 256u + 56u * 4);
 }
 
 TEST(BacktourDialogue, SquareOffTheBoardIsAskedAgain) {
-  platform::RecordingGraphics graphics;
-  const DialogueResult result = RunScript("64\n32767\n$7FFF\n0\n0\n\n\n-1\n", graphics);
+  const DialogueResult result = RunScript("64\n32767\n$7FFF\n0\n0\n\n\n-1\n");
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.text, "\f" + START_PROMPT + REFUSAL + START_PROMPT + REFUSAL + START_PROMPT + REFUSAL +
                              START_PROMPT + RUN_FROM_ZERO + "\f" + START_PROMPT);
 }
 
 TEST(BacktourDialogue, GraphicsNotEnteredEndsAtTheFirstDrawing) {
-  platform::RecordingGraphics graphics(false);
-  const DialogueResult result = RunScript("0\n0\n\n\n-1\n", graphics);
+  const DialogueResult result = RunScript("0\n0\n\n\n-1\n", false);
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.text, "\f" + START_PROMPT + SLOW_DOWN_PROMPT +
                              "Backtracked\r\n0 times\r\nBGI Error: Graphics not initialized (use InitGraph)\r\n");

@@ -14,6 +14,7 @@
 #include "LineInput.h"
 #include "PrintedBoard.h"
 #include "ProgramRunner.h"
+#include "ScriptedSession.h"
 #include "TextOutput.h"
 #include "TourChecks.h"
 
@@ -32,42 +33,27 @@ const std::string ANOTHER = " Another run? (y/n)";
 const std::string REFUSAL = "Boards need at least 3 rows and 3 columns, at most 501 squares, and not 3 by 3.\r\n";
 const std::string ASKED = ROWS + LENGTH + SLOWNESS;
 
-struct Outcome {
-  int exitCode = -1;
-  std::string text;
-  std::vector<GraphicsOp> operations;
-  std::vector<LineSegment> lines;
-  std::vector<std::int64_t> pauses;
+struct Outcome : testing_support::ScriptedSession {
   int seedsTaken = 0;
 };
 
 // Runs the whole dialogue on a scripted console; run n is seeded with firstSeed + n.
 Outcome RunScript(const std::string& script, std::uint64_t firstSeed = 1, bool graphicsWorks = true) {
-  platform::ScriptInput input(script);
-  platform::StringOutput output;
-  platform::Console console(input, output, false);
-  platform::RecordingGraphics graphics(graphicsWorks);
   Outcome outcome;
   std::uint64_t next = firstSeed;
-  outcome.exitCode = platform::RunDialogue(console, graphics, [&](platform::Console& c, platform::GraphicsScreen& g) {
-    rotatour::RunRotatour(c, g, [&] {
-      ++outcome.seedsTaken;
-      return next++;
-    });
-  });
-  outcome.text = output.Text();
-  outcome.operations = graphics.Operations();
-  outcome.lines = graphics.Lines();
-  outcome.pauses = graphics.Pauses();
+  static_cast<testing_support::ScriptedSession&>(outcome) = testing_support::RunScripted(
+      script,
+      [&](platform::Console& c, platform::GraphicsScreen& g) {
+        rotatour::RunRotatour(c, g, [&] {
+          ++outcome.seedsTaken;
+          return next++;
+        });
+      },
+      graphicsWorks);
   return outcome;
 }
 
-// Returns the number of times needle occurs in text.
-int Occurrences(const std::string& text, const std::string& needle) {
-  int count = 0;
-  for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++count;
-  return count;
-}
+using testing_support::Occurrences;
 
 // Reads "Rotated N times." at pos; returns N, or -1 when it is not there.
 int ReadClosingText(const std::string& text, std::size_t& pos) {
