@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 
 namespace testing_support {
@@ -24,6 +25,9 @@ ProgramResult RunProgram(const std::string& path, const std::string& input, doub
     close(toChild[1]);
     close(fromChild[0]);
     close(fromChild[1]);
+    // The whole-program tests look at the text picture: no desktop window.
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
     execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }

@@ -1,6 +1,6 @@
 #pragma once
 // Runs a built program with the given standard input through pipes (no
-// terminal) and collects what it writes, for the whole-program tests.
+// terminal, no display) and collects what it writes, for the whole-program tests.
 
 #include <string>
 
