@@ -1,0 +1,19 @@
+// Fuzzes deadwalk's whole dialogue: the input is what the user types. The
+// trial answers share a small budget, so an input runs a few dozen trials at most.
+
+#include "DeadwalkProgram.h"
+#include "DialogueHarness.h"
+
+namespace {
+
+constexpr fuzzing::InputLimits LIMITS{/*maxLines=*/64, /*integerBudget=*/48};
+constexpr std::int32_t SEED = 12345;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzzing::RunDialogueOnInput(data, size, LIMITS, [](platform::Console& console, platform::GraphicsScreen& graphics) {
+    deadwalk::RunDeadwalk(console, graphics, SEED);
+  });
+  return 0;
+}
