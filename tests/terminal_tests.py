@@ -17,7 +17,9 @@ Groups:
   resize_in_picture     a resized window while the picture is shown: a new
                         frame at the new size, filled with the picture.
   closed_output         standard output closed early (program | head -c 200):
-                        the program ends at once, with nothing on its error output.
+                        the program ends at once, with nothing on its error
+                        output; started with standard input closed it ends
+                        with 0, with standard output closed with 1, quietly.
 
 Only the standard library is used: the terminal comes from pty.fork().
 """
@@ -401,6 +403,16 @@ def closed_output(paths):
                 program.wait()
             program.stderr.close()
         print("ok: %s (ended %.2f s after the output closed, status %d)" % (case, took, code))
+        # Started with standard input or output closed: the end of input, or an output nobody reads.
+        run = subprocess.run([paths[name]], stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                             env=environment, preexec_fn=lambda: os.close(0), timeout=STEP_TIMEOUT)
+        check(run.returncode == 0 and run.stdout and not run.stderr,
+              "%s with standard input closed: status %d, %r" % (name, run.returncode, run.stderr[:200]))
+        run = subprocess.run([paths[name]], input=b"0\n", stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                             env=environment, preexec_fn=lambda: os.close(1), timeout=STEP_TIMEOUT)
+        check(run.returncode == 1 and not run.stderr,
+              "%s with standard output closed: status %d, %r" % (name, run.returncode, run.stderr[:200]))
+        print("ok: %s started with standard input, or output, closed" % name)
 
 
 GROUPS = {
