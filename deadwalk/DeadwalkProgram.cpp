@@ -20,7 +20,7 @@ constexpr std::int32_t NODES = DeadEndWalk::TARGET + 1;  // 121 nodes
 }  // namespace
 
 DeadwalkProgram::DeadwalkProgram(platform::Console& screen, platform::GraphicsScreen& picture, std::int32_t seed)
-    : console(screen), graphics(picture), walk(ran2) {
+    : console(screen), graphics(picture), walk(ran2), progress(screen) {
   ran2.Seed(seed);
 }
 
@@ -58,9 +58,11 @@ void DeadwalkProgram::RunBatch() {
     ShowNoLargerScreen();
     return;
   }
+  progress.Start(batchLimit - trialCount);
   for (;;) {
     RunTrial();
     ++trialCount;
+    progress.Trial();
     if (walk.DeadEnd()) {
       ++deadEndCount;
     } else {
@@ -68,11 +70,13 @@ void DeadwalkProgram::RunBatch() {
       const std::int32_t f = DeadEndWalk::TARGET - walk.PathLength();
       sumXF = Real::FromInt(f) * walk.X() + sumXF;
       if (walk.X() > maxX) {
+        progress.Finish();
         ShowRecordScreen(f);
         return;
       }
     }
     if (trialCount == batchLimit) {
+      progress.Finish();
       ShowNoLargerScreen();
       return;
     }

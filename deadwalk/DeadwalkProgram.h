@@ -11,6 +11,7 @@
 #include "Console.h"
 #include "DeadEndWalk.h"
 #include "Graphics.h"
+#include "ProgressLine.h"
 #include "Ran2.h"
 #include "Real.h"
 
@@ -27,6 +28,12 @@ class DeadwalkProgram {
 
   // Runs the dialogue until the answer 0.
   void Run();
+  // Runs one walk from the start until it reaches the target or a dead end.
+  void RunTrial();
+  // Returns the walk of the last trial.
+  const DeadEndWalk& Walk() const { return walk; }
+  // Sets the bias that every step uses.
+  void SetBias(platform::Real bias) { walk.SetBias(bias); }
 
  private:
   // Prompts for the bias and keeps it for every step.
@@ -35,8 +42,6 @@ class DeadwalkProgram {
   bool ReadBatch();
   // Runs trials until a record or the batch limit, and shows the report.
   void RunBatch();
-  // Runs one walk from the start until it reaches the target or a dead end.
-  void RunTrial();
   // Counts the new record and writes its screen; f is the walk's free count.
   void ShowRecordScreen(std::int32_t f);
   // Writes the screen of a batch that found no record.
@@ -52,6 +57,7 @@ class DeadwalkProgram {
   platform::GraphicsScreen& graphics;
   common::Ran2 ran2;
   DeadEndWalk walk;
+  platform::ProgressLine progress;  // on a terminal, the status line of a long batch
   std::int32_t trialCount = 0;
   std::int32_t batchLimit = 0;
   std::int16_t recordCount = 0;

@@ -1,10 +1,20 @@
 #include "GridWalk.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
 #include "LiteralPrune.h"
+#include "WalkTables.h"
 
 namespace pathwalk {
 
 using platform::Real;
+
+using tables::COMPACT_PLANS;
+using tables::Distance;
+using tables::FULL_GRID;
+using tables::NO_PATTERN;
 
 GridWalk::GridWalk() {
   for (auto& slots : neighbours_) slots.fill(NO_NODE);
@@ -12,42 +22,44 @@ GridWalk::GridWalk() {
 }
 
 void GridWalk::AddNeighbour(std::int16_t node, std::int16_t neighbour) {
-  for (std::int16_t& slot : neighbours_[static_cast<std::size_t>(node)]) {
-    if (slot < 0) {
-      slot = neighbour;
-      return;
-    }
-  }
+  tables::AddToSlots(neighbours_[static_cast<std::size_t>(node)], neighbour);
 }
 
 void GridWalk::BuildGrid(std::int16_t rows, std::int16_t columns) {
-  for (std::int16_t node = 0; node <= TARGET_NODE; ++node) neighbours_[static_cast<std::size_t>(node)].fill(NO_NODE);
-  for (std::int16_t i = columns; i <= TARGET_NODE; ++i) AddNeighbour(i, static_cast<std::int16_t>(i - columns));
-  for (std::int16_t r = 0; r < rows; ++r) {
-    const auto b = static_cast<std::int16_t>(r * columns);
-    for (std::int16_t c = 1; c < columns; ++c)
-      AddNeighbour(static_cast<std::int16_t>(b + c), static_cast<std::int16_t>(b + c - 1));
-    for (std::int16_t c = 0; c <= columns - 2; ++c)
-      AddNeighbour(static_cast<std::int16_t>(b + c), static_cast<std::int16_t>(b + c + 1));
-  }
-  for (std::int16_t i = 0; i < (rows - 1) * columns; ++i) AddNeighbour(i, static_cast<std::int16_t>(i + columns));
+  // The walk's own grid comes from the table built in advance, every other size the long way.
+  if (rows == GRID_ROWS && columns == GRID_COLUMNS)
+    std::copy(FULL_GRID.begin(), FULL_GRID.end(), neighbours_.begin());
+  else
+    tables::FillGrid(neighbours_, rows, columns);
 }
 
-void GridWalk::Compact(std::int16_t node) {
+void GridWalk::Compact(std::int16_t node) { CompactSlots(node); }
+
+unsigned GridWalk::CompactSlots(std::int16_t node) {
+  static_assert(std::endian::native == std::endian::little, "slot k is bits 16k to 16k + 15 of the word");
   auto& slots = neighbours_[static_cast<std::size_t>(node)];
-  choiceCount_ = 0;
-  for (std::size_t slot = 0; slot < SLOTS; ++slot) {
-    if (Available(slots[slot])) {
-      slots[static_cast<std::size_t>(choiceCount_)] = slots[slot];
-      ++choiceCount_;
-    }
-  }
-  for (auto slot = static_cast<std::size_t>(choiceCount_); slot < SLOTS; ++slot) slots[slot] = NO_NODE;
+  std::uint64_t old;
+  std::memcpy(&old, slots.data(), sizeof old);
+  const auto available = [this, old](int slot) {
+    return static_cast<unsigned>(Available(static_cast<std::int16_t>(old >> (16 * slot)))) << slot;
+  };
+  const unsigned kept = available(0) | available(1) | available(2) | available(3);
+  // The plan for this pattern moves the slots within the word, without a branch on the flags.
+  const tables::CompactPlan& plan = COMPACT_PLANS[kept];
+  const auto moved = [old, &plan](std::size_t slot) { return ((old >> plan.shift[slot]) & 0xFFFF) << (16 * slot); };
+  const std::uint64_t compacted = plan.empty | moved(0) | moved(1) | moved(2) | moved(3);
+  std::memcpy(slots.data(), &compacted, sizeof compacted);
+  choiceCount_ = plan.count;
+  return kept;
+}
+
+bool GridWalk::HoldsFullGrid(std::int16_t node) const {
+  return node <= TARGET_NODE && neighbours_[static_cast<std::size_t>(node)] == FULL_GRID[static_cast<std::size_t>(node)];
 }
 
 std::int16_t GridWalk::Score(std::int16_t node) const {
   if (!Available(node)) return 0;
-  return static_cast<std::int16_t>(20 - node / GRID_COLUMNS - node % GRID_COLUMNS);
+  return static_cast<std::int16_t>(Distance(node));
 }
 
 int GridWalk::Choose(Real p0, Real p1) {
@@ -57,7 +69,25 @@ int GridWalk::Choose(Real p0, Real p1) {
   return 1;
 }
 
-void GridWalk::WeighChoices() {
+std::size_t GridWalk::WeightPattern() const {
+  const auto& slots = neighbours_[static_cast<std::size_t>(currentNode_)];
+  // The kept slots hold available nodes, whose scores are their distances.
+  return tables::WeightPatternOf(choiceCount_, Distance(slots[0]), Distance(slots[1]), Distance(slots[2]));
+}
+
+void GridWalk::WeighChoices(std::size_t pattern) {
+  if (pattern == NO_PATTERN) {
+    WorkOutProbabilities();
+  } else if (weighedKnown_[pattern]) {
+    p_ = weighed_[pattern];
+  } else {
+    WorkOutProbabilities();
+    weighed_[pattern] = p_;
+    weighedKnown_[pattern] = true;
+  }
+}
+
+void GridWalk::WorkOutProbabilities() {
   const auto& slots = neighbours_[static_cast<std::size_t>(currentNode_)];
   const auto n = static_cast<std::size_t>(choiceCount_);
   for (std::size_t k = 0; k < CELLS; ++k) p_[k] = Real::FromInt(Score(slots[k]));
@@ -79,15 +109,15 @@ void GridWalk::WeighChoices() {
 }
 
 void GridWalk::Step() {
-  Compact(currentNode_);
+  // A node that the walk stands on for the first time holds the full grid's
+  // slots; the pattern of its weights then comes from the table.
+  const bool fullGrid = HoldsFullGrid(currentNode_);
+  const unsigned kept = CompactSlots(currentNode_);
   const auto& slots = neighbours_[static_cast<std::size_t>(currentNode_)];
-  std::int16_t next;
-  if (slots[0] == TARGET_NODE) {
-    next = TARGET_NODE;
-  } else if (choiceCount_ == 1) {
-    next = slots[0];
-  } else {
-    WeighChoices();
+  std::int16_t next = slots[0];
+  // The target in slot 0, or a single choice: the walk moves there and X stays.
+  if (next != TARGET_NODE && choiceCount_ != 1) {
+    WeighChoices(fullGrid ? tables::FULL_GRID_PATTERNS[static_cast<std::size_t>(currentNode_)][kept] : WeightPattern());
     const auto k = static_cast<std::size_t>(Choose(p_[0], p_[1]));
     next = slots[k];
     weight_ = weight_ / p_[k];
@@ -95,18 +125,23 @@ void GridWalk::Step() {
   Enter(next);
 }
 
-void GridWalk::Prune() { LiteralPrune(*this); }
+void GridWalk::Prune() {
+  if (pruneForm_ == PruneForm::Literal)
+    LiteralPrune(*this);
+  else
+    FastPrune();
+}
 
 void GridWalk::StartTrial() {
   BuildGrid(GRID_ROWS, GRID_COLUMNS);
   available_[Cell(NO_NODE)] = false;
-  for (std::int16_t node = 0; node <= TARGET_NODE; ++node) {
-    path_[static_cast<std::size_t>(node)] = NO_NODE;
-    SetAvailable(node, true);
-  }
+  std::fill_n(path_.begin(), TARGET_NODE + 1, NO_NODE);
+  std::fill_n(available_.begin() + Cell(0), TARGET_NODE + 1, true);
   pathLength_ = 0;
   path_[0] = START_NODE;
-  SetAvailable(START_NODE, false);
+  available_[Cell(START_NODE)] = false;
+  availableBits_ = GRID_BITS & ~NodeBit(START_NODE);
+  closure_ = Closure::Closed;  // the grid without a corner is joined
   currentNode_ = START_NODE;
   weight_ = Real::FromInt(1);
 }
@@ -115,7 +150,10 @@ void GridWalk::Enter(std::int16_t node) {
   currentNode_ = node;
   ++pathLength_;
   path_[static_cast<std::size_t>(pathLength_)] = node;
-  SetAvailable(node, false);
+  available_[Cell(node)] = false;
+  if (node <= TARGET_NODE) availableBits_ &= ~NodeBit(node);
+  closure_ = closure_ == Closure::Closed ? Closure::ClosedButOne : Closure::Open;
+  lastEntered_ = node;
 }
 
 }  // namespace pathwalk

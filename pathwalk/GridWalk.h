@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 
+#include "NodeBits.h"
 #include "Ran2.h"
 #include "Real.h"
 
@@ -22,6 +23,10 @@ inline constexpr int SLOTS = 4;          // neighbour slots per node
 inline constexpr int MAX_NODE = 1000;    // the tables have room for nodes 0 to MAX_NODE
 inline constexpr int PATH_SIZE = 2002;   // path entries
 inline constexpr int CELLS = 3;          // probability cells: a step has at most three choices
+
+// Which form Prune takes: the fast one over 128-bit sets, or the layered
+// reference form over 256-bit sets. Both leave exactly the same flags.
+enum class PruneForm { Fast, Literal };
 
 class GridWalk {
  public:
@@ -41,6 +46,8 @@ class GridWalk {
   void Step();
   // Closes every available node from which the target can no longer be reached.
   void Prune();
+  // Chooses the form that Prune takes (the fast one unless told otherwise).
+  void SetPruneForm(PruneForm form) { pruneForm_ = form; }
 
   // Rebuilds the grid and puts a fresh walk on the start node with X = 1.
   void StartTrial();
@@ -50,7 +57,12 @@ class GridWalk {
   // Returns whether node (from -1, the always-false sentinel) may still be entered.
   bool Available(std::int16_t node) const { return available_[Cell(node)]; }
   // Sets the available flag of a node from 0 up.
-  void SetAvailable(std::int16_t node, bool available) { available_[Cell(node)] = available; }
+  void SetAvailable(std::int16_t node, bool available) {
+    available_[Cell(node)] = available;
+    if (node >= 0 && node <= TARGET_NODE)
+      availableBits_ = available ? (availableBits_ | NodeBit(node)) : (availableBits_ & ~NodeBit(node));
+    closure_ = Closure::Open;
+  }
   // Returns the node in the given slot of node (-1 for an empty slot).
   std::int16_t Neighbour(std::int16_t node, int slot) const {
     return neighbours_[static_cast<std::size_t>(node)][static_cast<std::size_t>(slot)];
@@ -68,19 +80,49 @@ class GridWalk {
   // Returns probability cell k of the last step that weighed its choices.
   platform::Real Probability(int k) const { return p_[static_cast<std::size_t>(k)]; }
   platform::Real Bias() const { return bias_; }
-  void SetBias(platform::Real bias) { bias_ = bias; }
+  void SetBias(platform::Real bias) {
+    bias_ = bias;
+    weighedKnown_.fill(false);
+  }
   // The generator that Choose draws from.
   common::Ran2& Generator() { return ran2_; }
 
  private:
   // Returns the cell of the available flags that holds node (the flags start at -1).
   static std::size_t Cell(std::int16_t node) { return static_cast<std::size_t>(node + 1); }
+  // Whether the available nodes 0 to 120 are known to be closed: exactly what
+  // the flood from the target over them reaches (see FastPrune.cpp).
+  enum class Closure : std::uint8_t {
+    Closed,        // closed
+    ClosedButOne,  // closed before the walk entered lastEntered_
+    Open,          // not known
+  };
+
+  // Prunes by the flood over 128-bit sets, or not at all when the local test shows nothing is cut off.
+  void FastPrune();
+  // Compacts node's slots as Compact does; returns which it kept (bit k for old slot k).
+  unsigned CompactSlots(std::int16_t node);
+  // Returns whether node's slots are as BuildGrid(11, 11) left them.
+  bool HoldsFullGrid(std::int16_t node) const;
   // Sets p to the probabilities of the current node's n choices: weights 1 + bias
-  // away from the target and 1 - bias towards it, divided by their sum.
-  void WeighChoices();
+  // away from the target and 1 - bias towards it, divided by their sum. They
+  // depend on the bias and on the weight pattern alone (n, and which choices
+  // lie above, at or below the mean score), so each pattern is worked out
+  // once and then looked up.
+  void WeighChoices(std::size_t pattern);
+  // Returns the weight pattern of the current node's compacted choices.
+  std::size_t WeightPattern() const;
+  // Sets p from the scores of the current node's choices by the step's real arithmetic.
+  void WorkOutProbabilities();
+
+  static constexpr std::size_t PATTERNS = 54;  // 27 weight patterns for each of n = 2 and n = 3
 
   std::array<std::array<std::int16_t, SLOTS>, MAX_NODE + 1> neighbours_{};
   std::array<bool, MAX_NODE + 2> available_{};  // cell 0 is node -1, the sentinel
+  NodeBits availableBits_;                      // the available flags of nodes 0 to 120
+  Closure closure_ = Closure::Open;
+  std::int16_t lastEntered_ = START_NODE;
+  PruneForm pruneForm_ = PruneForm::Fast;
   std::array<std::int16_t, PATH_SIZE> path_{};
   std::int16_t pathLength_ = 0;
   std::int16_t currentNode_ = START_NODE;
@@ -88,6 +130,8 @@ class GridWalk {
   platform::Real weight_ = platform::Real::FromInt(1);
   platform::Real bias_;
   std::array<platform::Real, CELLS> p_{};
+  std::array<std::array<platform::Real, CELLS>, PATTERNS> weighed_{};  // p for each pattern met at this bias
+  std::array<bool, PATTERNS> weighedKnown_{};
   common::Ran2 ran2_;
 };
 

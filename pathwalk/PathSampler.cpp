@@ -13,9 +13,11 @@ using platform::Real;
 using platform::RestOfLine;
 using platform::ScientificForm;
 
-PathSampler::PathSampler(platform::Console& console, platform::GraphicsScreen& graphics, std::int32_t seed)
-    : console_(console), graphics_(graphics) {
+PathSampler::PathSampler(platform::Console& console, platform::GraphicsScreen& graphics, std::int32_t seed,
+                         PruneForm form)
+    : console_(console), graphics_(graphics), progress_(console) {
   walk_.Generator().Seed(seed);
+  walk_.SetPruneForm(form);
 }
 
 void PathSampler::Run() {
@@ -54,7 +56,12 @@ void PathSampler::RunBatch(std::int32_t n) {
   TrialOutcome outcome = TrialOutcome::Continue;
   // Once the count stands at its largest value no further trial can be counted.
   if (trialCount_ == TRIAL_COUNT_MAX) outcome = TrialOutcome::BatchLimit;
-  while (outcome == TrialOutcome::Continue) outcome = RunTrial();
+  progress_.Start(batchLimit_ - trialCount_);
+  while (outcome == TrialOutcome::Continue) {
+    outcome = RunTrial();
+    progress_.Trial();
+  }
+  progress_.Finish();
   if (outcome == TrialOutcome::Record)
     ShowRecordScreen();
   else
@@ -122,8 +129,9 @@ void PathSampler::Display() {
   graphics_.ReturnToText();
 }
 
-void RunPathwalk(platform::Console& console, platform::GraphicsScreen& graphics, std::int32_t seed) {
-  PathSampler sampler(console, graphics, seed);
+void RunPathwalk(platform::Console& console, platform::GraphicsScreen& graphics, std::int32_t seed,
+                 PruneForm form) {
+  PathSampler sampler(console, graphics, seed, form);
   sampler.Run();
 }
 

@@ -13,6 +13,7 @@
 #include "Console.h"
 #include "Graphics.h"
 #include "GridWalk.h"
+#include "ProgressLine.h"
 #include "Real.h"
 
 namespace pathwalk {
@@ -25,8 +26,9 @@ class PathSampler {
   static constexpr std::int32_t TRIAL_COUNT_MAX = INT32_MAX;
   static constexpr std::int32_t GRID_NODES = 121;
 
-  // seed: the RAN2 seed, at least 0 and below 32000.
-  PathSampler(platform::Console& console, platform::GraphicsScreen& graphics, std::int32_t seed);
+  // seed: the RAN2 seed, at least 0 and below 32000; form: how the walk prunes.
+  PathSampler(platform::Console& console, platform::GraphicsScreen& graphics, std::int32_t seed,
+              PruneForm form = PruneForm::Fast);
 
   // Runs the whole dialogue: the bias, then batches until the answer 0.
   void Run();
@@ -65,6 +67,7 @@ class PathSampler {
   platform::Console& console_;
   platform::GraphicsScreen& graphics_;
   GridWalk walk_;
+  platform::ProgressLine progress_;  // on a terminal, the status line of a long batch
   std::int32_t recordCount_ = 0;
   std::int32_t trialCount_ = 0;
   std::int32_t batchLimit_ = 0;
@@ -74,7 +77,8 @@ class PathSampler {
   platform::Real sumXF_;
 };
 
-// Runs pathwalk's dialogue with the given RAN2 seed.
-void RunPathwalk(platform::Console& console, platform::GraphicsScreen& graphics, std::int32_t seed);
+// Runs pathwalk's dialogue with the given RAN2 seed, pruning in the given form.
+void RunPathwalk(platform::Console& console, platform::GraphicsScreen& graphics, std::int32_t seed,
+                 PruneForm form = PruneForm::Fast);
 
 }  // namespace pathwalk

@@ -1,0 +1,118 @@
+#pragma once
+// Tables worked out at compile time for the walk's hot path: the neighbour
+// table that BuildGrid(11, 11) fills, the slot moves of Compact for every
+// pattern of available slots, the nodes' distances from the target, and the
+// weight pattern of every step from a node whose slots are those of the full
+// grid. Each is computed by the same rules the walk states at run time.
+
+#include <array>
+#include <cstdint>
+
+#include "GridWalk.h"
+
+namespace pathwalk::tables {
+
+using Slots = std::array<std::int16_t, SLOTS>;
+
+// Writes neighbour into the first of the slots that holds a negative value.
+constexpr void AddToSlots(Slots& slots, std::int16_t neighbour) {
+  for (std::int16_t& slot : slots) {
+    if (slot < 0) {
+      slot = neighbour;
+      return;
+    }
+  }
+}
+
+// Fills table with the neighbours of a rows by columns grid: above, left, right, below.
+template <std::size_t NODES>
+constexpr void FillGrid(std::array<Slots, NODES>& table, std::int16_t rows, std::int16_t columns) {
+  const auto add = [&table](int node, int neighbour) {
+    AddToSlots(table[static_cast<std::size_t>(node)], static_cast<std::int16_t>(neighbour));
+  };
+  for (int node = 0; node <= TARGET_NODE; ++node) table[static_cast<std::size_t>(node)].fill(NO_NODE);
+  for (int i = columns; i <= TARGET_NODE; ++i) add(i, i - columns);
+  for (int r = 0; r < rows; ++r) {
+    const int b = r * columns;
+    for (int c = 1; c < columns; ++c) add(b + c, b + c - 1);
+    for (int c = 0; c <= columns - 2; ++c) add(b + c, b + c + 1);
+  }
+  for (int i = 0; i < (rows - 1) * columns; ++i) add(i, i + columns);
+}
+
+// The slots of nodes 0 to 120 as BuildGrid(11, 11) leaves them.
+inline constexpr std::array<Slots, TARGET_NODE + 1> FULL_GRID = [] {
+  std::array<Slots, TARGET_NODE + 1> table{};
+  FillGrid(table, GRID_ROWS, GRID_COLUMNS);
+  return table;
+}();
+
+// How Compact rearranges four slots packed into a word (slot k in bits 16k
+// to 16k + 15) for one pattern of available slots: the new slot k is the old
+// one at bit shift[k] unless it is left empty; empty marks the empty ones
+// with all bits set (-1), so that whatever else lands there stays -1.
+struct CompactPlan {
+  std::array<std::uint8_t, SLOTS> shift;
+  std::uint64_t empty;
+  std::int16_t count;
+};
+
+// The plan for each pattern of available slots (bit k for slot k).
+inline constexpr std::array<CompactPlan, 1 << SLOTS> COMPACT_PLANS = [] {
+  std::array<CompactPlan, 1 << SLOTS> plans{};
+  for (unsigned kept = 0; kept < plans.size(); ++kept) {
+    CompactPlan& plan = plans[kept];
+    for (unsigned slot = 0; slot < SLOTS; ++slot)
+      if ((kept >> slot) & 1) plan.shift[static_cast<std::size_t>(plan.count++)] = static_cast<std::uint8_t>(16 * slot);
+    for (int slot = plan.count; slot < SLOTS; ++slot) plan.empty |= std::uint64_t{0xFFFF} << (16 * slot);
+  }
+  return plans;
+}();
+
+// The distance from the target in grid steps, 20 - row - column, of every
+// node that the tables have room for (from -1).
+inline constexpr std::array<std::int8_t, MAX_NODE + 2> DISTANCES = [] {
+  std::array<std::int8_t, MAX_NODE + 2> distances{};
+  for (int node = -1; node <= MAX_NODE; ++node)
+    distances[static_cast<std::size_t>(node + 1)] = static_cast<std::int8_t>(20 - node / GRID_COLUMNS - node % GRID_COLUMNS);
+  return distances;
+}();
+
+// Returns the distance of node (from -1) from the target in grid steps.
+constexpr int Distance(std::int16_t node) { return DISTANCES[static_cast<std::size_t>(node + 1)]; }
+
+inline constexpr std::size_t PATTERNS = 54;  // 27 for each of n = 2 and n = 3
+inline constexpr std::size_t NO_PATTERN = PATTERNS;
+
+// Returns the weight pattern of n choices at the given distances from the
+// target: n and, for each choice, whether its score lies below, at or above
+// the mean score (0, 1, 2); NO_PATTERN unless n is 2 or 3. A score is above
+// the mean sum / n exactly when score * n > sum: the mean of a few small
+// integers as a double lies far closer than 1/3 to its exact value, and is
+// exact when that is a whole number.
+constexpr std::size_t WeightPatternOf(int n, int d0, int d1, int d2) {
+  if (n != 2 && n != 3) return NO_PATTERN;
+  const int third = n == 3;  // the third distance counts for three choices only
+  const int sum = d0 + d1 + third * d2;
+  const auto side = [n, sum](int d) { return static_cast<std::size_t>((d * n > sum) + (d * n >= sum)); };
+  return static_cast<std::size_t>(27 * third) + side(d0) + 3 * side(d1) + static_cast<std::size_t>(9 * third) * side(d2);
+}
+
+// For every node and pattern of available slots (bit k for slot k): the
+// weight pattern of a step from the node whose slots are those of the full
+// grid, once compacted to the available ones.
+inline constexpr std::array<std::array<std::uint8_t, 1 << SLOTS>, TARGET_NODE + 1> FULL_GRID_PATTERNS = [] {
+  std::array<std::array<std::uint8_t, 1 << SLOTS>, TARGET_NODE + 1> patterns{};
+  for (std::size_t node = 0; node <= TARGET_NODE; ++node) {
+    for (unsigned kept = 0; kept < (1 << SLOTS); ++kept) {
+      int n = 0;
+      int d[SLOTS] = {};
+      for (std::size_t slot = 0; slot < SLOTS; ++slot)
+        if ((kept >> slot) & 1) d[n++] = Distance(FULL_GRID[node][slot]);
+      patterns[node][kept] = static_cast<std::uint8_t>(WeightPatternOf(n, d[0], d[1], d[2]));
+    }
+  }
+  return patterns;
+}();
+
+}  // namespace pathwalk::tables

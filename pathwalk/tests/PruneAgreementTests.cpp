@@ -1,0 +1,200 @@
+// The fast pruning against the layered reference form: the same available
+// flags after every call, over more than a million walk states, and the same
+// reports from whole runs.
+//
+// The states come from pruned walks at many biases (at high positive bias
+// they wind and close off regions at almost every turn), from random
+// self-avoiding walks that are never pruned (so their paths enclose regions
+// of every shape), and from random sets of available nodes, the start node
+// and the target among them. From every closed state one more node, chosen at
+// random, is entered and both forms prune again.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Console.h"
+#include "Graphics.h"
+#include "GridWalk.h"
+#include "PathSampler.h"
+#include "ProgramRunner.h"
+#include "WalkReference.h"
+
+namespace {
+
+using pathwalk::GridWalk;
+using pathwalk::PruneForm;
+using platform::Real;
+
+// Returns the nodes (from -1, the sentinel, to 120) whose flags differ, as text; empty when none.
+std::string FlagDifferences(const GridWalk& fast, const GridWalk& literal) {
+  std::string differences;
+  for (std::int16_t node = -1; node <= pathwalk::TARGET_NODE; ++node)
+    if (fast.Available(node) != literal.Available(node)) differences += " " + std::to_string(node);
+  return differences;
+}
+
+// Prunes a copy of the walk in each form and expects the same flags; then
+// enters node in both copies and expects the same flags once more. Returns
+// the number of states compared (2).
+int CompareFrom(const GridWalk& walk, std::int16_t node) {
+  GridWalk fast = walk;
+  GridWalk literal = walk;
+  fast.SetPruneForm(PruneForm::Fast);
+  literal.SetPruneForm(PruneForm::Literal);
+  fast.Prune();
+  literal.Prune();
+  EXPECT_EQ(FlagDifferences(fast, literal), "") << "path length " << walk.PathLength();
+  fast.Enter(node);
+  literal.Enter(node);
+  fast.Prune();
+  literal.Prune();
+  EXPECT_EQ(FlagDifferences(fast, literal), "") << "then entering " << node;
+  return 2;
+}
+
+// Returns a node to enter from a state: any node at random, or one next to
+// a random node of the path, where regions are most often cut off.
+std::int16_t NodeToEnter(const GridWalk& walk, std::mt19937& random) {
+  if (random() % 2 == 0) return static_cast<std::int16_t>(random() % 121);
+  const int onPath = walk.PathEntry(static_cast<int>(random() % static_cast<unsigned>(walk.PathLength() + 1)));
+  const std::vector<int> neighbours = pathwalk_testing::GridNeighbours(onPath);
+  return static_cast<std::int16_t>(neighbours[random() % neighbours.size()]);
+}
+
+// Two walks with the same seed and bias, one pruning in each form, side by
+// side through whole trials: after every Prune the flags must agree, and so
+// must every step's node and X.
+TEST(PathwalkPruneAgreement, PrunedWalksStepBySide) {
+  const double BIASES[] = {0.0, 0.3, 0.5, 0.7, 0.9, 0.97, -0.5, -0.9};
+  constexpr int SEEDS = 12;
+  constexpr int TRIALS = 150;
+  std::int64_t states = 0;
+  for (double bias : BIASES) {
+    for (int s = 0; s < SEEDS; ++s) {
+      const std::int32_t seed = 1 + s * 2659;
+      GridWalk fast, literal;
+      literal.SetPruneForm(PruneForm::Literal);
+      for (GridWalk* walk : {&fast, &literal}) {
+        walk->Generator().Seed(seed);
+        walk->SetBias(Real::Of(bias));
+      }
+      for (int trial = 0; trial < TRIALS; ++trial) {
+        fast.StartTrial();
+        literal.StartTrial();
+        while (fast.CurrentNode() < pathwalk::TARGET_NODE) {
+          fast.Prune();
+          literal.Prune();
+          ++states;
+          ASSERT_EQ(FlagDifferences(fast, literal), "")
+              << "bias " << bias << " seed " << seed << " trial " << trial << " step " << fast.PathLength();
+          fast.Step();
+          literal.Step();
+          ASSERT_EQ(fast.CurrentNode(), literal.CurrentNode());
+          ASSERT_EQ(fast.Weight(), literal.Weight());
+        }
+      }
+    }
+  }
+  EXPECT_GE(states, 1'000'000);
+  RecordProperty("states", std::to_string(states));
+}
+
+// Random self-avoiding walks, never pruned: their paths close off regions of
+// every shape. Both forms prune every state, and again after one more node.
+TEST(PathwalkPruneAgreement, UnprunedRandomWalksEnclosingRegions) {
+  std::mt19937 random(20240611);
+  std::int64_t states = 0;
+  for (int walkNumber = 0; walkNumber < 2500; ++walkNumber) {
+    GridWalk walk;
+    walk.StartTrial();
+    pathwalk_testing::NodeFlags taken{};
+    taken[0] = true;
+    for (int node = 0; node != pathwalk_testing::TARGET;) {
+      std::vector<int> free;
+      for (int next : pathwalk_testing::GridNeighbours(node))
+        if (!taken[static_cast<std::size_t>(next)]) free.push_back(next);
+      if (free.empty()) break;
+      node = free[random() % free.size()];
+      taken[static_cast<std::size_t>(node)] = true;
+      walk.Enter(static_cast<std::int16_t>(node));
+      states += CompareFrom(walk, NodeToEnter(walk, random));
+      if (HasFailure()) return;
+    }
+  }
+  EXPECT_GE(states, 100'000);
+  RecordProperty("states", std::to_string(states));
+}
+
+// Random sets of available nodes, the start node and the target open or
+// closed like any other: the flood alone, and the flood after one more node.
+TEST(PathwalkPruneAgreement, RandomSetsOfAvailableNodes) {
+  std::mt19937 random(777);
+  std::int64_t states = 0;
+  for (int set = 0; set < 40000; ++set) {
+    const unsigned openInTen = 3 + static_cast<unsigned>(set % 7);  // from 30% to 90% open
+    GridWalk walk;
+    walk.StartTrial();
+    for (std::int16_t node = 0; node <= pathwalk::TARGET_NODE; ++node) walk.SetAvailable(node, random() % 10 < openInTen);
+    states += CompareFrom(walk, static_cast<std::int16_t>(random() % 121));
+    if (HasFailure()) return;
+  }
+  EXPECT_GE(states, 80'000);
+  RecordProperty("states", std::to_string(states));
+}
+
+struct Session {
+  int exitCode = -1;
+  std::string text;
+  std::vector<platform::GraphicsOp> operations;
+};
+
+// Returns whether two records of graphics operations are the same, operation by operation.
+bool SameOperations(const std::vector<platform::GraphicsOp>& a, const std::vector<platform::GraphicsOp>& b) {
+  const auto same = [](const platform::GraphicsOp& x, const platform::GraphicsOp& y) {
+    return x.kind == y.kind && x.x1 == y.x1 && x.y1 == y.y1 && x.x2 == y.x2 && x.y2 == y.y2 && x.units == y.units;
+  };
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), same);
+}
+
+// Runs a whole dialogue with the given prune form.
+Session RunWith(PruneForm form, const std::string& script, std::int32_t seed) {
+  platform::ScriptInput input(script);
+  platform::StringOutput output;
+  platform::Console console(input, output, false);
+  platform::RecordingGraphics graphics;
+  Session session;
+  session.exitCode = platform::RunDialogue(console, graphics, [&](platform::Console& c, platform::GraphicsScreen& g) {
+    pathwalk::RunPathwalk(c, g, seed, form);
+  });
+  session.text = output.Text();
+  session.operations = graphics.Operations();
+  return session;
+}
+
+// Whole sessions of batches with records and no-larger screens: the same
+// text to the last character and the same pictures with either form.
+TEST(PathwalkPruneAgreement, WholeRunsGiveTheSameReports) {
+  const struct {
+    const char* bias;
+    std::int32_t seed;
+  } RUNS[] = {{"0", 5}, {"0.5", 31999}, {"0.95", 12345}, {"-0.6", 0}};
+  for (const auto& run : RUNS) {
+    std::string script = std::string(run.bias) + "\n";
+    for (int batch = 0; batch < 8; ++batch) script += "60\n\n\n";
+    script += "0\n";
+    const Session fast = RunWith(PruneForm::Fast, script, run.seed);
+    const Session literal = RunWith(PruneForm::Literal, script, run.seed);
+    EXPECT_EQ(fast.exitCode, 0);
+    EXPECT_EQ(literal.exitCode, 0);
+    EXPECT_EQ(fast.text, literal.text) << "bias " << run.bias;
+    EXPECT_TRUE(SameOperations(fast.operations, literal.operations)) << "bias " << run.bias;
+    EXPECT_NE(fast.text.find("NO LARGER X FOUND"), std::string::npos);
+    EXPECT_NE(fast.text.find("-th max"), std::string::npos);
+  }
+}
+
+}  // namespace
