@@ -26,6 +26,7 @@ constexpr double TIME_BOUND_SECONDS = 30;
 
 enum class Program { Pathwalk, Deadwalk, Rotatour, Backtour };
 
+// Returns the path of the built program.
 const char* ProgramPath(Program program) {
   switch (program) {
     case Program::Pathwalk: return PATHWALK_PATH;
@@ -36,6 +37,7 @@ const char* ProgramPath(Program program) {
   return "";
 }
 
+// Returns the program's name, for the test names.
 const char* ProgramName(Program program) {
   switch (program) {
     case Program::Pathwalk: return "pathwalk";
@@ -75,12 +77,13 @@ struct HostileCase {
   std::string sameOutputAs = {};              // an input that must give exactly the same output
 };
 
-// Returns the text of the program's first numeric prompt, and the answers that lead to its integer prompt.
+// A program's first integer prompt and the answers that lead to it.
 struct IntegerPrompt {
   std::string answersBefore;
   std::string prompt;
 };
 
+// Returns where the program first asks for an integer.
 IntegerPrompt FirstIntegerPrompt(Program program) {
   switch (program) {
     case Program::Pathwalk: return {"0.5\n", PATHWALK_TRIALS};
@@ -136,6 +139,7 @@ const std::vector<std::pair<std::string, std::string>> BAD_REALS = {
     {"two_points", "1.5.2"},
 };
 
+// Adds every malformed number at each program's first integer prompt, and every malformed real at the samplers' bias.
 void AddBadNumberCases(std::vector<HostileCase>& cases) {
   for (Program program : ALL_PROGRAMS) {
     const IntegerPrompt at = FirstIntegerPrompt(program);
@@ -147,6 +151,7 @@ void AddBadNumberCases(std::vector<HostileCase>& cases) {
       cases.push_back({"bias_" + name, program, answer + "\n", {106}, {BIAS}});
 }
 
+// Adds the samplers' out-of-range biases, extreme trial counts and odd line ends.
 void AddSamplerCases(std::vector<HostileCase>& cases) {
   for (Program program : SAMPLERS) {
     const std::string& trials = program == Program::Pathwalk ? PATHWALK_TRIALS : DEADWALK_TRIALS;
@@ -184,6 +189,7 @@ void AddSamplerCases(std::vector<HostileCase>& cases) {
                    {DEADWALK_TRIALS}, {RECORD_WAIT, DEADWALK_LAST_WAIT}});
 }
 
+// Adds rotatour's refused and wrapped boards, extreme slownesses and odd answers.
 void AddRotatourCases(std::vector<HostileCase>& cases) {
   const Program r = Program::Rotatour;
   // Refused boards; 65536 keeps its low 16 bits, 0.
@@ -221,6 +227,7 @@ void AddRotatourCases(std::vector<HostileCase>& cases) {
   cases.push_back({"last_line_without_line_feed", r, "6\n6\n0\n\n\nn", {0}, {ANOTHER_RUN}, {ANOTHER_RUN}});
 }
 
+// Adds backtour's refused and wrapped start squares, extreme slow-downs and odd line ends.
 void AddBacktourCases(std::vector<HostileCase>& cases) {
   const Program b = Program::Backtour;
   for (const std::string square : {"64", "32767", "$7FFF", "65600"})
@@ -258,6 +265,7 @@ struct Session {
   std::vector<Cut> cuts;  // one for every cut, 0 to lines.size()
 };
 
+// Adds, for one whole session of each program, the end of input before each of its lines.
 void AddEndOfInputCases(std::vector<HostileCase>& cases) {
   // Ended in the picture, a program ends without the text that follows the picture.
   const std::vector<Session> sessions = {
@@ -289,6 +297,7 @@ void AddEndOfInputCases(std::vector<HostileCase>& cases) {
   }
 }
 
+// Returns the whole table.
 std::vector<HostileCase> AllCases() {
   std::vector<HostileCase> cases;
   AddBadNumberCases(cases);
@@ -307,6 +316,7 @@ std::string TestName(const testing::TestParamInfo<HostileCase>& info) {
   return name;
 }
 
+// Returns whether the exit code is one of the run-time error stop's.
 bool IsErrorStop(int code) { return code == 106 || code == 200 || code == 205; }
 
 // Returns whether the text ends with the run-time error stop's line for the code:
