@@ -1,5 +1,6 @@
-// Fuzzes pathwalk's whole dialogue: the input is what the user types. The
-// trial answers share a small budget, so an input runs a few dozen trials at most.
+// Fuzzes pathwalk's whole dialogue, with the pruning the program ships: the
+// input is what the user types. The trial answers share a small budget, so an
+// input runs a few dozen trials at most.
 
 #include "DialogueHarness.h"
 #include "PathSampler.h"
@@ -13,7 +14,7 @@ constexpr std::int32_t SEED = 12345;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzzing::RunDialogueOnInput(data, size, LIMITS, [](platform::Console& console, platform::GraphicsScreen& graphics) {
-    pathwalk::RunPathwalk(console, graphics, SEED);
+    pathwalk::RunPathwalk(console, graphics, SEED, pathwalk::PruneForm::Fast);
   });
   return 0;
 }
