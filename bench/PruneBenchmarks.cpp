@@ -1,6 +1,8 @@
 // Prune in its two forms over the states of recorded walks: each walk is
-// replayed from the start, with Prune before every node it entered. Replay
-// alone is the cost of the replay without any pruning, to subtract.
+// replayed from the start, with Prune before every node it entered. The fast
+// form makes its local test as a node is entered, so the replay counts Enter
+// with Prune. Replay alone enters the nodes in the reference form, which
+// makes no test and does not prune: the cost of the replay itself.
 
 #include <benchmark/benchmark.h>
 
@@ -19,7 +21,7 @@ void ReplayWalks(benchmark::State& state, Replay replay) {
   const double bias = static_cast<double>(state.range(0)) / 100;
   const auto walks = bench::RecordWalks(bias, 500);
   GridWalk walk;
-  walk.SetPruneForm(replay == Replay::PruneLiteral ? PruneForm::Literal : PruneForm::Fast);
+  walk.SetPruneForm(replay == Replay::PruneFast ? PruneForm::Fast : PruneForm::Literal);
   std::size_t next = 0;
   std::int64_t prunes = 0;
   for (auto _ : state) {

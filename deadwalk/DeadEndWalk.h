@@ -56,7 +56,10 @@ class DeadEndWalk {
   // sets the target flag when it is the target.
   void MoveOnTo(std::int16_t node);
 
-  void SetBias(platform::Real value) { bias = value; }
+  void SetBias(platform::Real value) {
+    bias = value;
+    weighedKnown.fill(false);
+  }
   platform::Real Bias() const { return bias; }
 
   // Returns what slot k of the node holds.
@@ -79,6 +82,19 @@ class DeadEndWalk {
   // Returns the weighted choice among the current node's n slots (n is 2 or 3)
   // and divides X by its probability.
   std::int16_t ChooseWeighted();
+  // Returns the weight pattern of the current node's n choices: n and, for
+  // each choice, whether its score lies below, at or above the mean score;
+  // NO_PATTERN unless n is 2 or 3. The probabilities depend on the bias and
+  // the pattern alone, so each pattern is worked out once per bias and then
+  // looked up.
+  std::size_t WeightPattern() const;
+  // Returns the probabilities of the current node's choices, from their
+  // scores by the step's real arithmetic: weights 1 + bias away from the
+  // target and 1 - bias towards it, divided by their sum.
+  std::array<platform::Real, 3> WorkOutProbabilities() const;
+
+  static constexpr std::size_t PATTERNS = 54;  // 27 weight patterns for each of n = 2 and n = 3
+  static constexpr std::size_t NO_PATTERN = PATTERNS;
 
   common::Ran2& ran2;
   std::array<std::array<std::int16_t, SLOTS>, TABLE_NODES> neighbourTable;
@@ -91,6 +107,9 @@ class DeadEndWalk {
   bool deadEnd = false;
   bool targetReached = false;
   platform::Real bias;
+  std::array<std::array<platform::Real, 3>, PATTERNS> weighed{};  // the probabilities of each pattern met at this bias
+  std::array<bool, PATTERNS> weighedKnown{};
+  std::array<platform::Real, 3> weighedOther{};  // the probabilities of a step outside the patterns
 };
 
 }  // namespace deadwalk

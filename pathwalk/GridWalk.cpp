@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "LiteralPrune.h"
+#include "RingTest.h"
 #include "WalkTables.h"
 
 namespace pathwalk {
@@ -141,7 +142,7 @@ void GridWalk::StartTrial() {
   path_[0] = START_NODE;
   available_[Cell(START_NODE)] = false;
   availableBits_ = GRID_BITS & ~NodeBit(START_NODE);
-  closure_ = Closure::Closed;  // the grid without a corner is joined
+  closed_ = true;  // the grid without a corner is joined
   currentNode_ = START_NODE;
   weight_ = Real::FromInt(1);
 }
@@ -152,8 +153,10 @@ void GridWalk::Enter(std::int16_t node) {
   path_[static_cast<std::size_t>(pathLength_)] = node;
   available_[Cell(node)] = false;
   if (node <= TARGET_NODE) availableBits_ &= ~NodeBit(node);
-  closure_ = closure_ == Closure::Closed ? Closure::ClosedButOne : Closure::Open;
-  lastEntered_ = node;
+  // The set stays closed if the local test shows that nothing was cut off.
+  // The reference form ignores closed_, and is spared the test.
+  closed_ = closed_ && pruneForm_ == PruneForm::Fast && node < TARGET_NODE && !Holds(availableBits_, START_NODE) &&
+            JoinedAround(availableBits_, node);
 }
 
 }  // namespace pathwalk

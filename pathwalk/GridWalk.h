@@ -61,7 +61,7 @@ class GridWalk {
     available_[Cell(node)] = available;
     if (node >= 0 && node <= TARGET_NODE)
       availableBits_ = available ? (availableBits_ | NodeBit(node)) : (availableBits_ & ~NodeBit(node));
-    closure_ = Closure::Open;
+    closed_ = false;
   }
   // Returns the node in the given slot of node (-1 for an empty slot).
   std::int16_t Neighbour(std::int16_t node, int slot) const {
@@ -90,14 +90,6 @@ class GridWalk {
  private:
   // Returns the cell of the available flags that holds node (the flags start at -1).
   static std::size_t Cell(std::int16_t node) { return static_cast<std::size_t>(node + 1); }
-  // Whether the available nodes 0 to 120 are known to be closed: exactly what
-  // the flood from the target over them reaches (see FastPrune.cpp).
-  enum class Closure : std::uint8_t {
-    Closed,        // closed
-    ClosedButOne,  // closed before the walk entered lastEntered_
-    Open,          // not known
-  };
-
   // Prunes by the flood over 128-bit sets, or not at all when the local test shows nothing is cut off.
   void FastPrune();
   // Compacts node's slots as Compact does; returns which it kept (bit k for old slot k).
@@ -120,8 +112,7 @@ class GridWalk {
   std::array<std::array<std::int16_t, SLOTS>, MAX_NODE + 1> neighbours_{};
   std::array<bool, MAX_NODE + 2> available_{};  // cell 0 is node -1, the sentinel
   NodeBits availableBits_;                      // the available flags of nodes 0 to 120
-  Closure closure_ = Closure::Open;
-  std::int16_t lastEntered_ = START_NODE;
+  bool closed_ = false;  // the available set is known to be closed (see FastPrune.cpp)
   PruneForm pruneForm_ = PruneForm::Fast;
   std::array<std::int16_t, PATH_SIZE> path_{};
   std::int16_t pathLength_ = 0;

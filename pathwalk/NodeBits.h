@@ -18,6 +18,7 @@ struct NodeBits {
   friend constexpr NodeBits operator&(NodeBits a, NodeBits b) { return {a.low & b.low, a.high & b.high}; }
   friend constexpr NodeBits operator~(NodeBits a) { return {~a.low, ~a.high}; }
   friend constexpr bool operator==(NodeBits a, NodeBits b) = default;
+  friend constexpr bool operator!=(NodeBits a, NodeBits b) = default;
   constexpr NodeBits& operator|=(NodeBits b) { return *this = *this | b; }
   constexpr NodeBits& operator&=(NodeBits b) { return *this = *this & b; }
 

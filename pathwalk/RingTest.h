@@ -1,0 +1,96 @@
+#pragma once
+// The local test that tells when entering a node cannot cut anything off.
+//
+// Call a set of available nodes closed when it is exactly the set that the
+// flood from the target over it reaches. Let A be closed, let the walk enter
+// one node v, and let A' be A without v. If v was not in A, A' is A.
+// Otherwise take any u in A'. The flood over A reached u along a path of
+// nodes of A from the target; if the path misses v it lies in A'. If it
+// passes v, the nodes a and b before and after v on it are grid neighbours
+// of v in A'. Consecutive cells of the ring of eight cells around v are grid
+// neighbours of one another, so when all available grid neighbours of v lie
+// on one run of available ring cells, that run leads from a to b inside A',
+// and putting it in place of a, v, b gives a path from the target to u inside
+// A'. Hence the flood over A' reaches all of A' (and the target, which is not
+// v): A' is closed, and pruning would rewrite every flag to the value it
+// already has. The flood never spreads from the start node, so the argument
+// needs the start node out of A (it is on every walk's path).
+//
+// In a walk the test is sharp as well: the path, the regions closed before
+// and the space beyond the grid's edge form one connected wall, which v joins
+// on each side of every run, so two runs lie in two parts that the flood
+// then parts; every flood that runs closes some node.
+
+#include <array>
+#include <cstdint>
+
+#include "NodeBits.h"
+
+namespace pathwalk::ring {
+
+inline constexpr int RING = 8;
+
+// The 3 by 3 window about a node as 9 bits: 0 to 2 the row above, 3 to 5
+// its own row (4 the node itself), 6 to 8 the row below, left to right. The
+// ring of eight cells, clockwise from the node above, in window bits: the
+// even cells are the node's grid neighbours, each odd cell lies between the
+// two neighbours beside it.
+inline constexpr int RING_WINDOW_BITS[RING] = {1, 2, 5, 8, 7, 6, 3, 0};
+
+// For each window: whether the open grid neighbours form at most one run
+// along the ring. Runs are counted as open neighbours less the links between
+// neighbours k and k + 2 through an open cell k + 1 between them; four links
+// close the ring into one run.
+inline constexpr std::array<bool, 512> JOINED_WINDOWS = [] {
+  std::array<bool, 512> joined{};
+  for (unsigned window = 0; window < 512; ++window) {
+    const auto open = [window](int k) { return ((window >> RING_WINDOW_BITS[k % RING]) & 1) != 0; };
+    int neighbours = 0, links = 0;
+    for (int k = 0; k < RING; k += 2) {
+      neighbours += open(k);
+      links += open(k) && open(k + 1) && open(k + 2);
+    }
+    joined[window] = links == 4 || neighbours - links <= 1;
+  }
+  return joined;
+}();
+
+// For each node: the window bits that lie on the grid. Cells beyond the top
+// and bottom edges come out of WindowAround as 0 already; those beyond the
+// left and right edges would be the ends of the neighbouring rows.
+inline constexpr std::array<std::uint16_t, 121> WINDOW_MASKS = [] {
+  std::array<std::uint16_t, 121> masks{};
+  for (int node = 0; node < 121; ++node) {
+    unsigned mask = 0777;
+    if (node % 11 == 0) mask &= ~0111u;
+    if (node % 11 == 10) mask &= ~0444u;
+    masks[static_cast<std::size_t>(node)] = static_cast<std::uint16_t>(mask);
+  }
+  return masks;
+}();
+
+// Returns the bits of the nodes node - 12 to node + 12 as bits 0 to 24: the
+// row above about node at 0 to 2, its own row at 11 to 13, the row below at
+// 22 to 24 (nodes off the grid's top or bottom as 0).
+inline std::uint32_t WindowAround(NodeBits open, int node) {
+  const int shift = node - 12;
+  if (shift < 0) return static_cast<std::uint32_t>(open.low << -shift);
+  if (shift >= 64) return static_cast<std::uint32_t>(open.high >> (shift - 64));
+  // (high << 1) << (63 - shift) is high << (64 - shift), and 0 for a shift of 0.
+  return static_cast<std::uint32_t>((open.low >> shift) | ((open.high << 1) << (63 - shift)));
+}
+
+}  // namespace pathwalk::ring
+
+namespace pathwalk {
+
+// Returns whether the open grid neighbours of node (0 to 120) all lie on one
+// run of open cells of the ring of eight cells around it, so that they stay
+// joined to one another without node.
+inline bool JoinedAround(NodeBits open, std::int16_t node) {
+  const std::uint32_t window = ring::WindowAround(open, node);
+  const unsigned cells = (window & 07) | ((window >> 8) & 070) | ((window >> 16) & 0700);
+  return ring::JOINED_WINDOWS[cells & ring::WINDOW_MASKS[static_cast<std::size_t>(node)]];
+}
+
+}  // namespace pathwalk
