@@ -67,41 +67,43 @@ std::int16_t NodeToEnter(const GridWalk& walk, std::mt19937& random) {
 
 // Two walks with the same seed and bias, one pruning in each form, side by
 // side through whole trials: after every Prune the flags must agree, and so
-// must every step's node and X.
-TEST(PathwalkPruneAgreement, PrunedWalksStepBySide) {
-  const double BIASES[] = {0.0, 0.3, 0.5, 0.7, 0.9, 0.97, -0.5, -0.9};
-  constexpr int SEEDS = 12;
-  constexpr int TRIALS = 150;
+// must every step's node and X. Each bias runs trials, from seed to seed,
+// until 130000 states have been compared: over a million for the eight.
+class PathwalkPruneAgreementAtBias : public ::testing::TestWithParam<double> {};
+
+TEST_P(PathwalkPruneAgreementAtBias, PrunedWalksSideBySide) {
+  constexpr std::int64_t STATES = 130'000;
+  constexpr int TRIALS_PER_SEED = 100;
+  const double bias = GetParam();
   std::int64_t states = 0;
-  for (double bias : BIASES) {
-    for (int s = 0; s < SEEDS; ++s) {
-      const std::int32_t seed = 1 + s * 2659;
-      GridWalk fast, literal;
-      literal.SetPruneForm(PruneForm::Literal);
-      for (GridWalk* walk : {&fast, &literal}) {
-        walk->Generator().Seed(seed);
-        walk->SetBias(Real::Of(bias));
-      }
-      for (int trial = 0; trial < TRIALS; ++trial) {
-        fast.StartTrial();
-        literal.StartTrial();
-        while (fast.CurrentNode() < pathwalk::TARGET_NODE) {
-          fast.Prune();
-          literal.Prune();
-          ++states;
-          ASSERT_EQ(FlagDifferences(fast, literal), "")
-              << "bias " << bias << " seed " << seed << " trial " << trial << " step " << fast.PathLength();
-          fast.Step();
-          literal.Step();
-          ASSERT_EQ(fast.CurrentNode(), literal.CurrentNode());
-          ASSERT_EQ(fast.Weight(), literal.Weight());
-        }
+  for (std::int32_t seed = 1; states < STATES; seed += 2659) {
+    GridWalk fast, literal;
+    literal.SetPruneForm(PruneForm::Literal);
+    for (GridWalk* walk : {&fast, &literal}) {
+      walk->Generator().Seed(seed);
+      walk->SetBias(Real::Of(bias));
+    }
+    for (int trial = 0; trial < TRIALS_PER_SEED; ++trial) {
+      fast.StartTrial();
+      literal.StartTrial();
+      while (fast.CurrentNode() < pathwalk::TARGET_NODE) {
+        fast.Prune();
+        literal.Prune();
+        ++states;
+        ASSERT_EQ(FlagDifferences(fast, literal), "")
+            << "seed " << seed << " trial " << trial << " step " << fast.PathLength();
+        fast.Step();
+        literal.Step();
+        ASSERT_EQ(fast.CurrentNode(), literal.CurrentNode());
+        ASSERT_EQ(fast.Weight(), literal.Weight());
       }
     }
   }
-  EXPECT_GE(states, 1'000'000);
   RecordProperty("states", std::to_string(states));
 }
+
+INSTANTIATE_TEST_SUITE_P(Biases, PathwalkPruneAgreementAtBias,
+                         ::testing::Values(0.0, 0.3, 0.5, 0.7, 0.9, 0.97, -0.5, -0.9));
 
 // Random self-avoiding walks, never pruned: their paths close off regions of
 // every shape. Both forms prune every state, and again after one more node.
