@@ -27,9 +27,18 @@ NodeBits FloodFromTarget(NodeBits open) {
   const NodeBits movesRight = ~LAST_COLUMN_BITS;
   const NodeBits movesLeft = ~FIRST_COLUMN_BITS;
   NodeBits reached = NodeBit(TARGET_NODE);
+  // Each round moves the flood up a row, left a column, up and left once
+  // more (the ways away from the target, where most of the grid lies), then
+  // down a row and right a column, each move from all that the moves before
+  // it reached, so a round may carry it several nodes on; the rounds end
+  // when one adds nothing.
   for (;;) {
-    const NodeBits right = (reached & movesRight).Up<1>(), left = (reached & movesLeft).Down<1>();
-    const NodeBits grown = reached | ((reached.Up<11>() | reached.Down<11>() | right | left) & free);
+    NodeBits grown = reached | (reached.Down<11>() & free);
+    grown |= (grown & movesLeft).Down<1>() & free;
+    grown |= grown.Down<11>() & free;
+    grown |= (grown & movesLeft).Down<1>() & free;
+    grown |= grown.Up<11>() & free;
+    grown |= (grown & movesRight).Up<1>() & free;
     if (grown == reached) break;
     reached = grown;
   }

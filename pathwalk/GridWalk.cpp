@@ -110,15 +110,25 @@ void GridWalk::WorkOutProbabilities() {
 }
 
 void GridWalk::Step() {
-  // A node that the walk stands on for the first time holds the full grid's
-  // slots; the pattern of its weights then comes from the table.
-  const bool fullGrid = HoldsFullGrid(currentNode_);
-  const unsigned kept = CompactSlots(currentNode_);
-  const auto& slots = neighbours_[static_cast<std::size_t>(currentNode_)];
+  const auto node = static_cast<std::size_t>(currentNode_);
+  auto& slots = neighbours_[node];
+  // A node that the walk stands on for the first time holds its full grid's
+  // slots: which of them are available then shows in the 128-bit set, and
+  // the compacted slots and the pattern of the weights come from tables.
+  std::size_t pattern;
+  if (HoldsFullGrid(currentNode_)) {
+    const unsigned kept = tables::KEPT_SLOTS[node][ring::NeighbourBits(availableBits_, currentNode_)];
+    std::memcpy(slots.data(), &tables::COMPACTED_FULL_GRID[node][kept], sizeof(std::uint64_t));
+    choiceCount_ = COMPACT_PLANS[kept].count;
+    pattern = tables::FULL_GRID_PATTERNS[node][kept];
+  } else {
+    CompactSlots(currentNode_);
+    pattern = WeightPattern();
+  }
   std::int16_t next = slots[0];
   // The target in slot 0, or a single choice: the walk moves there and X stays.
   if (next != TARGET_NODE && choiceCount_ != 1) {
-    WeighChoices(fullGrid ? tables::FULL_GRID_PATTERNS[static_cast<std::size_t>(currentNode_)][kept] : WeightPattern());
+    WeighChoices(pattern);
     const auto k = static_cast<std::size_t>(Choose(p_[0], p_[1]));
     next = slots[k];
     weight_ = weight_ / p_[k];

@@ -90,7 +90,7 @@ class GridWalk {
  private:
   // Returns the cell of the available flags that holds node (the flags start at -1).
   static std::size_t Cell(std::int16_t node) { return static_cast<std::size_t>(node + 1); }
-  // Prunes by the flood over 128-bit sets, or not at all when the local test shows nothing is cut off.
+  // Prunes by the flood over 128-bit sets, or not at all when the available set is known to be closed.
   void FastPrune();
   // Compacts node's slots as Compact does; returns which it kept (bit k for old slot k).
   unsigned CompactSlots(std::int16_t node);
@@ -111,7 +111,7 @@ class GridWalk {
 
   std::array<std::array<std::int16_t, SLOTS>, MAX_NODE + 1> neighbours_{};
   std::array<bool, MAX_NODE + 2> available_{};  // cell 0 is node -1, the sentinel
-  NodeBits availableBits_;                      // the available flags of nodes 0 to 120
+  NodeBits availableBits_;  // the available flags of nodes 0 to 120 again; every write keeps both alike
   bool closed_ = false;  // the available set is known to be closed (see FastPrune.cpp)
   PruneForm pruneForm_ = PruneForm::Fast;
   std::array<std::int16_t, PATH_SIZE> path_{};

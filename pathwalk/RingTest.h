@@ -80,6 +80,14 @@ inline std::uint32_t WindowAround(NodeBits open, int node) {
   return static_cast<std::uint32_t>((open.low >> shift) | ((open.high << 1) << (63 - shift)));
 }
 
+// Returns which of the four cells next to node (0 to 120) are open: bit 0
+// above, 1 left, 2 right, 3 below, the order of a full grid's slots. A bit
+// for a side beyond the grid's edge means nothing.
+inline unsigned NeighbourBits(NodeBits open, int node) {
+  const std::uint32_t window = WindowAround(open, node);
+  return ((window >> 1) & 1) | ((window >> 10) & 2) | ((window >> 11) & 4) | ((window >> 20) & 8);
+}
+
 }  // namespace pathwalk::ring
 
 namespace pathwalk {

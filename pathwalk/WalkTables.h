@@ -115,4 +115,44 @@ inline constexpr std::array<std::array<std::uint8_t, 1 << SLOTS>, TARGET_NODE + 
   return patterns;
 }();
 
+// For every node and set of open cells next to it (bit 0 above, 1 left, 2
+// right, 3 below): which of its full grid's slots hold open nodes (bit k for
+// slot k). The slots list the sides that lie on the grid, in that order.
+inline constexpr std::array<std::array<std::uint8_t, 1 << SLOTS>, TARGET_NODE + 1> KEPT_SLOTS = [] {
+  std::array<std::array<std::uint8_t, 1 << SLOTS>, TARGET_NODE + 1> kept{};
+  for (int node = 0; node <= TARGET_NODE; ++node) {
+    const int row = node / GRID_COLUMNS, column = node % GRID_COLUMNS;
+    const bool onGrid[SLOTS] = {row > 0, column > 0, column < GRID_COLUMNS - 1, row < GRID_ROWS - 1};
+    for (unsigned open = 0; open < (1 << SLOTS); ++open) {
+      unsigned slots = 0;
+      int slot = 0;
+      for (int side = 0; side < SLOTS; ++side) {
+        if (!onGrid[side]) continue;
+        if ((open >> side) & 1) slots |= 1u << slot;
+        ++slot;
+      }
+      kept[static_cast<std::size_t>(node)][open] = static_cast<std::uint8_t>(slots);
+    }
+  }
+  return kept;
+}();
+
+// For every node and set of kept slots (bit k for slot k): the node's full
+// grid's slots once compacted to the kept ones, packed as in CompactPlan.
+inline constexpr std::array<std::array<std::uint64_t, 1 << SLOTS>, TARGET_NODE + 1> COMPACTED_FULL_GRID = [] {
+  std::array<std::array<std::uint64_t, 1 << SLOTS>, TARGET_NODE + 1> compacted{};
+  for (std::size_t node = 0; node <= TARGET_NODE; ++node) {
+    for (unsigned kept = 0; kept < (1 << SLOTS); ++kept) {
+      const CompactPlan& plan = COMPACT_PLANS[kept];
+      std::uint64_t slots = plan.empty;
+      for (int slot = 0; slot < plan.count; ++slot) {
+        const auto from = static_cast<std::size_t>(plan.shift[static_cast<std::size_t>(slot)] / 16);
+        slots |= std::uint64_t{static_cast<std::uint16_t>(FULL_GRID[node][from])} << (16 * slot);
+      }
+      compacted[node][kept] = slots;
+    }
+  }
+  return compacted;
+}();
+
 }  // namespace pathwalk::tables
