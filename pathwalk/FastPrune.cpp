@@ -33,12 +33,12 @@ NodeBits FloodFromTarget(NodeBits open) {
   // it reached, so a round may carry it several nodes on; the rounds end
   // when one adds nothing.
   for (;;) {
-    NodeBits grown = reached | (reached.Down<11>() & free);
-    grown |= (grown & movesLeft).Down<1>() & free;
-    grown |= grown.Down<11>() & free;
-    grown |= (grown & movesLeft).Down<1>() & free;
-    grown |= grown.Up<11>() & free;
-    grown |= (grown & movesRight).Up<1>() & free;
+    NodeBits grown = reached | (reached.Lower<11>() & free);
+    grown |= (grown & movesLeft).Lower<1>() & free;
+    grown |= grown.Lower<11>() & free;
+    grown |= (grown & movesLeft).Lower<1>() & free;
+    grown |= grown.Higher<11>() & free;
+    grown |= (grown & movesRight).Higher<1>() & free;
     if (grown == reached) break;
     reached = grown;
   }

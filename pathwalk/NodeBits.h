@@ -18,22 +18,19 @@ struct NodeBits {
   friend constexpr NodeBits operator&(NodeBits a, NodeBits b) { return {a.low & b.low, a.high & b.high}; }
   friend constexpr NodeBits operator~(NodeBits a) { return {~a.low, ~a.high}; }
   friend constexpr bool operator==(NodeBits a, NodeBits b) = default;
-  friend constexpr bool operator!=(NodeBits a, NodeBits b) = default;
   constexpr NodeBits& operator|=(NodeBits b) { return *this = *this | b; }
   constexpr NodeBits& operator&=(NodeBits b) { return *this = *this & b; }
 
   // Returns the set moved by S places towards higher node numbers (0 < S < 64).
   template <int S>
-  constexpr NodeBits Up() const {
+  constexpr NodeBits Higher() const {
     return {low << S, (high << S) | (low >> (64 - S))};
   }
   // Returns the set moved by S places towards lower node numbers (0 < S < 64).
   template <int S>
-  constexpr NodeBits Down() const {
+  constexpr NodeBits Lower() const {
     return {(low >> S) | (high << (64 - S)), high >> S};
   }
-  // Returns whether the set is empty.
-  constexpr bool Empty() const { return (low | high) == 0; }
 };
 
 // Returns the set holding node (0 to 127) alone.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
 #include <vector>
@@ -277,4 +278,47 @@ TEST_F(DeadwalkStepTest, AWeightSumBeyondTheRealRangeIsTheOverflowStop) {
 }
 
 }  // namespace
+// Through whole walks at many biases, every weighed step divides X by the
+// probability that the step's arithmetic gives, in its order of operations,
+// to the last bit: scores of the unvisited slots, their mean, weights
+// 1 + bias, 1 - bias or 1, their sum, the cell divided by it. A step onto a
+// single choice or onto the target in slot 0 leaves X as it was.
+TEST(DeadwalkStepArithmeticTest, XToTheLastBitThroughWholeWalks) {
+  for (double bias : {0.0, 0.25, 0.5, 0.9, -0.3, -0.8}) {
+    common::Ran2 ran2;
+    ran2.Seed(2024);
+    DeadEndWalk walk(ran2);
+    walk.SetBias(Real::Of(bias));
+    for (int trial = 0; trial < 300; ++trial) {
+      walk.BuildGrid(11, 11);
+      walk.StartWalk();
+      while (!walk.AtTarget() && !walk.DeadEnd()) {
+        std::vector<int> choices;
+        for (int k = 0; k < DeadEndWalk::SLOTS; ++k) {
+          const std::int16_t m = walk.Slot(walk.CurrentNode(), k);
+          if (m >= 0 && !walk.Visited(m)) choices.push_back(m);
+        }
+        const std::size_t n = choices.size();
+        std::array<double, 3> p{};
+        for (std::size_t k = 0; k < n; ++k) p[k] = 20 - choices[k] / 11 - choices[k] % 11;
+        double sum = 0;
+        for (std::size_t k = 0; k < n; ++k) sum = sum + p[k];
+        const double mean = sum / static_cast<double>(n);
+        for (std::size_t k = 0; k < n; ++k) p[k] = p[k] > mean ? 1 + bias : (p[k] < mean ? 1 - bias : 1);
+        sum = 0;
+        for (std::size_t k = 0; k < n; ++k) sum = sum + p[k];
+        const double x = walk.X().Value();
+        walk.Step();
+        if (walk.DeadEnd()) break;
+        const auto taken = std::find(choices.begin(), choices.end(), walk.CurrentNode());
+        ASSERT_NE(taken, choices.end());
+        if (n == 1 || choices[0] == DeadEndWalk::TARGET)
+          ASSERT_EQ(walk.X().Value(), x);
+        else
+          ASSERT_EQ(walk.X().Value(), x / (p[static_cast<std::size_t>(taken - choices.begin())] / sum));
+      }
+    }
+  }
+}
+
 }  // namespace deadwalk

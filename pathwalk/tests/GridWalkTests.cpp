@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <initializer_list>
 #include <vector>
 
@@ -233,6 +235,62 @@ TEST(PathwalkChoose, FollowsTheRuleAndGivesTwoOnlyForAThirdChoice) {
     EXPECT_GT(counts[0], 0);
     EXPECT_GT(counts[1], 0);
     EXPECT_EQ(counts[2] > 0, c.twoPossible) << c.p0 << " " << c.p1;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Returns the probabilities of a step from the walk's node, worked out from
+// its available grid neighbours by the step's rules in the step's order of
+// operations, in doubles: scores, their mean, weights 1 + bias, 1 - bias or
+// 1, their sum, each cell divided by it.
+std::array<double, 3> StepProbabilities(const GridWalk& walk, double bias) {
+  std::vector<int> choices;
+  for (int m : pathwalk_testing::GridNeighbours(walk.CurrentNode()))
+    if (walk.Available(static_cast<std::int16_t>(m))) choices.push_back(m);
+  const std::size_t n = choices.size();
+  std::array<double, 3> p{};
+  for (std::size_t k = 0; k < n; ++k) p[k] = 20 - choices[k] / 11 - choices[k] % 11;
+  double sum = 0;
+  for (std::size_t k = 0; k < n; ++k) sum = sum + p[k];
+  const double mean = sum / static_cast<double>(n);
+  for (std::size_t k = 0; k < n; ++k) p[k] = p[k] > mean ? 1 + bias : (p[k] < mean ? 1 - bias : 1);
+  sum = 0;
+  for (std::size_t k = 0; k < n; ++k) sum = sum + p[k];
+  for (double& cell : p) cell = cell / sum;
+  return p;
+}
+
+// Through whole walks at many biases, every weighed step leaves the
+// probabilities and X exactly as the step's arithmetic gives them, to the
+// last bit; a step onto a single choice or the target leaves X as it was.
+TEST(PathwalkStep, ProbabilitiesAndXToTheLastBitThroughWholeWalks) {
+  for (double bias : {0.0, 0.25, 0.5, 0.9, 0.99, -0.3, -0.8}) {
+    GridWalk walk;
+    walk.Generator().Seed(2024);
+    walk.SetBias(Real::Of(bias));
+    for (int trial = 0; trial < 200; ++trial) {
+      walk.StartTrial();
+      while (walk.CurrentNode() < 120) {
+        walk.Prune();
+        std::vector<int> choices;
+        for (int m : pathwalk_testing::GridNeighbours(walk.CurrentNode()))
+          if (walk.Available(static_cast<std::int16_t>(m))) choices.push_back(m);
+        const std::array<double, 3> p = StepProbabilities(walk, bias);
+        const double x = walk.Weight().Value();
+        walk.Step();
+        const auto taken = std::find(choices.begin(), choices.end(), walk.CurrentNode());
+        ASSERT_NE(taken, choices.end());
+        if (choices.size() == 1 || choices[0] == 120) {
+          ASSERT_EQ(walk.Weight().Value(), x);
+          continue;
+        }
+        for (int k = 0; k < 3; ++k) ASSERT_EQ(walk.Probability(k).Value(), p[static_cast<std::size_t>(k)]) << k;
+        ASSERT_EQ(walk.Weight().Value(), x / p[static_cast<std::size_t>(taken - choices.begin())]);
+      }
+    }
   }
 }
 
