@@ -34,9 +34,7 @@ void GridWalk::BuildGrid(std::int16_t rows, std::int16_t columns) {
     tables::FillGrid(neighbours_, rows, columns);
 }
 
-void GridWalk::Compact(std::int16_t node) { CompactSlots(node); }
-
-unsigned GridWalk::CompactSlots(std::int16_t node) {
+void GridWalk::Compact(std::int16_t node) {
   static_assert(std::endian::native == std::endian::little, "slot k is bits 16k to 16k + 15 of the word");
   auto& slots = neighbours_[static_cast<std::size_t>(node)];
   std::uint64_t old;
@@ -51,7 +49,6 @@ unsigned GridWalk::CompactSlots(std::int16_t node) {
   const std::uint64_t compacted = plan.empty | moved(0) | moved(1) | moved(2) | moved(3);
   std::memcpy(slots.data(), &compacted, sizeof compacted);
   choiceCount_ = plan.count;
-  return kept;
 }
 
 bool GridWalk::HoldsFullGrid(std::int16_t node) const {
@@ -122,7 +119,7 @@ void GridWalk::Step() {
     choiceCount_ = COMPACT_PLANS[kept].count;
     pattern = tables::FULL_GRID_PATTERNS[node][kept];
   } else {
-    CompactSlots(currentNode_);
+    Compact(currentNode_);
     pattern = WeightPattern();
   }
   std::int16_t next = slots[0];

@@ -92,8 +92,6 @@ class GridWalk {
   static std::size_t Cell(std::int16_t node) { return static_cast<std::size_t>(node + 1); }
   // Prunes by the flood over 128-bit sets, or not at all when the available set is known to be closed.
   void FastPrune();
-  // Compacts node's slots as Compact does; returns which it kept (bit k for old slot k).
-  unsigned CompactSlots(std::int16_t node);
   // Returns whether node's slots are as BuildGrid(11, 11) left them.
   bool HoldsFullGrid(std::int16_t node) const;
   // Sets p to the probabilities of the current node's n choices: weights 1 + bias
