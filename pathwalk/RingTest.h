@@ -16,10 +16,12 @@
 // already has. The flood never spreads from the start node, so the argument
 // needs the start node out of A (it is on every walk's path).
 //
-// In a walk the test is sharp as well: the path, the regions closed before
-// and the space beyond the grid's edge form one connected wall, which v joins
-// on each side of every run, so two runs lie in two parts that the flood
-// then parts; every flood that runs closes some node.
+// In a walk the test is sharp as well. The path, the regions closed before
+// and the space beyond the grid's edge form one wall, connected when
+// diagonal steps count; the unavailable ring cells between two runs belong
+// to it, so v and the wall close a curve that parts the two runs, and they
+// lie in different parts of A'. Every flood that runs therefore closes some
+// node.
 
 #include <array>
 #include <cstdint>
