@@ -30,12 +30,15 @@ void WriteAll(int fd, const char* text, std::size_t length) {
   }
 }
 
-// Only async-signal-safe calls: it runs from the signal handlers too.
+// Only async-signal-safe calls: it runs from the signal handlers too. The
+// descriptor is cleared only after the terminal is back, so a signal that
+// arrives in between restores it once more, which does no harm.
 void RestoreNow() {
-  const int fd = pictureFd.exchange(-1);
+  const int fd = pictureFd.load();
   if (fd < 0) return;
   WriteAll(fd, LEAVE_SEQUENCE, sizeof LEAVE_SEQUENCE - 1);
   if (modesSaved) ::tcsetattr(fd, TCSADRAIN, &savedModes);
+  pictureFd.store(-1);
 }
 
 extern "C" void OnEndingSignal(int signal) {
@@ -64,17 +67,15 @@ void InstallTerminalHandlers() {
 
 void EnterPictureMode(int fd) {
   if (pictureFd.load() >= 0) return;
-  termios modes;
-  if (::tcgetattr(fd, &modes) == 0) {
-    savedModes = modes;
-    modesSaved = true;
+  modesSaved = ::tcgetattr(fd, &savedModes) == 0;
+  // From here on a signal restores the terminal, even before it has changed.
+  pictureFd.store(fd);
+  if (modesSaved) {
+    termios modes = savedModes;
     modes.c_lflag &= ~static_cast<tcflag_t>(ECHO);
     ::tcsetattr(fd, TCSADRAIN, &modes);
-  } else {
-    modesSaved = false;
   }
   WriteAll(fd, ENTER_SEQUENCE, sizeof ENTER_SEQUENCE - 1);
-  pictureFd = fd;
 }
 
 void RestoreTerminal() { RestoreNow(); }
