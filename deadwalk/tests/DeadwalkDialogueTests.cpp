@@ -12,6 +12,7 @@
 #include "Graphics.h"
 #include "LineInput.h"
 #include "ProgramRunner.h"
+#include "ScriptedSession.h"
 #include "ProgramStop.h"
 #include "TextOutput.h"
 
@@ -48,15 +49,10 @@ struct DialogueResult {
 
 // Runs the whole program on the script with RAN2 seeded from seed.
 DialogueResult RunScript(const std::string& script, std::int32_t seed) {
-  platform::ScriptInput input(script);
-  platform::StringOutput output;
-  platform::Console console(input, output, false);
-  platform::RecordingGraphics graphics;
-  const int code = platform::RunDialogue(console, graphics, [&](platform::Console& c, platform::GraphicsScreen& g) {
-    RunDeadwalk(c, g, seed);
-  });
-  DialogueResult result{code, output.Text(), input.Remaining(), {}, 0, 0};
-  for (const GraphicsOp& op : graphics.Operations()) {
+  const testing_support::ScriptedSession session = testing_support::RunScripted(
+      script, [&](platform::Console& c, platform::GraphicsScreen& g) { RunDeadwalk(c, g, seed); });
+  DialogueResult result{session.exitCode, session.text, session.unread, {}, 0, 0};
+  for (const GraphicsOp& op : session.operations) {
     switch (op.kind) {
       case GraphicsOp::Kind::Enter: result.displays.emplace_back(); break;
       case GraphicsOp::Kind::LineTo:

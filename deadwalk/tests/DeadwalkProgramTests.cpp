@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ProgramPipe.h"
+#include "ScriptedSession.h"
 
 namespace {
 
@@ -13,11 +14,7 @@ const std::string BIAS = "Bias in favor of moving away from target (should be < 
 const std::string TRIALS = "Trials to find larger X before I give up: (0 to exit) ";
 
 // Returns how often the piece occurs in the text.
-std::size_t Occurrences(const std::string& text, const std::string& piece) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++count;
-  return count;
-}
+using testing_support::Occurrences;
 
 TEST(DeadwalkProgramTest, SessionReportsAndDrawsEveryBatch) {
   // Three batches of one trial each: each ends at a record or at its limit.
@@ -25,14 +22,14 @@ TEST(DeadwalkProgramTest, SessionReportsAndDrawsEveryBatch) {
   ASSERT_FALSE(result.timedOut);
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.output.rfind(BIAS + TRIALS, 0), 0u);
-  EXPECT_EQ(Occurrences(result.output, TRIALS), 4u);
-  EXPECT_EQ(Occurrences(result.output, "Dead ends="), 3u);
+  EXPECT_EQ(Occurrences(result.output, TRIALS), 4);
+  EXPECT_EQ(Occurrences(result.output, "Dead ends="), 3);
   EXPECT_EQ(Occurrences(result.output, "Save screen, or CR to see record X path and continue") +
                 Occurrences(result.output, "NO LARGER X FOUND.\r\n"),
             3u);
   // Each picture ends with the form feed of the return to text mode, after
   // the braille rows of the grid.
-  EXPECT_EQ(Occurrences(result.output, "\f"), 6u);
+  EXPECT_EQ(Occurrences(result.output, "\f"), 6);
   EXPECT_NE(result.output.find("\u28ff"), std::string::npos);
   EXPECT_EQ(result.output.size() - result.output.rfind(TRIALS), TRIALS.size());
 }

@@ -21,6 +21,7 @@
 #include "GridWalk.h"
 #include "PathSampler.h"
 #include "ProgramRunner.h"
+#include "ScriptedSession.h"
 #include "WalkReference.h"
 
 namespace {
@@ -148,11 +149,7 @@ TEST(PathwalkPruneAgreement, RandomSetsOfAvailableNodes) {
   RecordProperty("states", std::to_string(states));
 }
 
-struct Session {
-  int exitCode = -1;
-  std::string text;
-  std::vector<platform::GraphicsOp> operations;
-};
+using Session = testing_support::ScriptedSession;
 
 // Returns whether two records of graphics operations are the same, operation by operation.
 bool SameOperations(const std::vector<platform::GraphicsOp>& a, const std::vector<platform::GraphicsOp>& b) {
@@ -164,17 +161,8 @@ bool SameOperations(const std::vector<platform::GraphicsOp>& a, const std::vecto
 
 // Runs a whole dialogue with the given prune form.
 Session RunWith(PruneForm form, const std::string& script, std::int32_t seed) {
-  platform::ScriptInput input(script);
-  platform::StringOutput output;
-  platform::Console console(input, output, false);
-  platform::RecordingGraphics graphics;
-  Session session;
-  session.exitCode = platform::RunDialogue(console, graphics, [&](platform::Console& c, platform::GraphicsScreen& g) {
-    pathwalk::RunPathwalk(c, g, seed, form);
-  });
-  session.text = output.Text();
-  session.operations = graphics.Operations();
-  return session;
+  return testing_support::RunScripted(
+      script, [&](platform::Console& c, platform::GraphicsScreen& g) { pathwalk::RunPathwalk(c, g, seed, form); });
 }
 
 // Whole sessions of batches with records and no-larger screens: the same

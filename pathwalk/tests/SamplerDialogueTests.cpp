@@ -13,6 +13,7 @@
 #include "NumberForms.h"
 #include "PathSampler.h"
 #include "ProgramRunner.h"
+#include "ScriptedSession.h"
 #include "WalkReference.h"
 
 namespace {
@@ -26,32 +27,13 @@ const std::string BIAS_PROMPT = "Bias in favor of moving away from target (shoul
 const std::string TRIALS_PROMPT = " No. of additional trials to find larger X before I give up (0 to exit) ";
 const std::string NEGATIVE_REFUSAL = "The number of trials must not be negative.\r\n";
 
-struct Session {
-  int exitCode = -1;
-  std::string text;
-  std::vector<GraphicsOp> operations;
-  std::size_t unread = 0;  // script characters never read
-};
+using Session = testing_support::ScriptedSession;
+using testing_support::Occurrences;
 
 Session RunScript(const std::string& script, std::int32_t seed, bool graphicsWorks = true) {
-  platform::ScriptInput input(script);
-  platform::StringOutput output;
-  platform::Console console(input, output, false);
-  platform::RecordingGraphics graphics(graphicsWorks);
-  Session session;
-  session.exitCode = platform::RunDialogue(console, graphics, [&](platform::Console& c, platform::GraphicsScreen& g) {
-    pathwalk::RunPathwalk(c, g, seed);
-  });
-  session.text = output.Text();
-  session.operations = graphics.Operations();
-  session.unread = input.Remaining();
-  return session;
-}
-
-std::size_t Occurrences(const std::string& text, const std::string& piece) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++count;
-  return count;
+  return testing_support::RunScripted(
+      script, [&](platform::Console& c, platform::GraphicsScreen& g) { pathwalk::RunPathwalk(c, g, seed); },
+      graphicsWorks);
 }
 
 std::size_t CountKind(const std::vector<GraphicsOp>& operations, GraphicsOp::Kind kind) {
@@ -195,16 +177,16 @@ TEST(PathwalkDialogue, BiasAndTrialsOnOneLine) {
   EXPECT_EQ(session.exitCode, 0);
   EXPECT_TRUE(session.text.starts_with(BIAS_PROMPT + TRIALS_PROMPT +
                                        "Recordbreaking X-values:\r\n\f\a1-th max\r\nBias= 5.0000000000E-01\r\nCount=1\r\n"));
-  EXPECT_EQ(Occurrences(session.text, TRIALS_PROMPT), 2u);
+  EXPECT_EQ(Occurrences(session.text, TRIALS_PROMPT), 2);
   EXPECT_EQ(session.unread, 0u);
 }
 
 TEST(PathwalkDialogue, EmptyLinesAreSkippedWithoutThePromptAgain) {
   const Session session = RunScript("\n\n0.25\n  \n\n1\n\n\n\n\n0\n", 5);
   EXPECT_EQ(session.exitCode, 0);
-  EXPECT_EQ(Occurrences(session.text, BIAS_PROMPT), 1u);
-  EXPECT_EQ(Occurrences(session.text, TRIALS_PROMPT), 2u);
-  EXPECT_EQ(Occurrences(session.text, "Count=1\r\n"), 1u);
+  EXPECT_EQ(Occurrences(session.text, BIAS_PROMPT), 1);
+  EXPECT_EQ(Occurrences(session.text, TRIALS_PROMPT), 2);
+  EXPECT_EQ(Occurrences(session.text, "Count=1\r\n"), 1);
   EXPECT_EQ(CountKind(session.operations, GraphicsOp::Kind::Enter), 1u);
 }
 
