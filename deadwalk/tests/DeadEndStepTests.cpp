@@ -12,6 +12,7 @@
 
 #include "DeadEndWalk.h"
 #include "ProgramStop.h"
+#include "StopCode.h"
 #include "WalkSetUp.h"
 
 namespace deadwalk {
@@ -19,16 +20,7 @@ namespace {
 
 using platform::Real;
 
-// Returns the exit code of the stop that the call ends with, or -1 when it returns.
-template <typename Call>
-int StopCode(Call call) {
-  try {
-    call();
-  } catch (const platform::ProgramStop& stop) {
-    return stop.exitCode;
-  }
-  return -1;
-}
+using testing_support::StopCode;
 
 class DeadwalkStepTest : public ::testing::Test {
  protected:

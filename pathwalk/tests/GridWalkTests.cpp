@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ProgramStop.h"
+#include "StopCode.h"
 #include "WalkReference.h"
 
 namespace {
@@ -178,16 +179,7 @@ TEST(PathwalkStep, FirstStepDoublesX) {
   EXPECT_EQ(walk.Weight(), Real::FromInt(2));
 }
 
-// Returns the exit code of the program stop that running step throws, or -1 for none.
-template <typename Action>
-int StopCode(Action step) {
-  try {
-    step();
-  } catch (const platform::ProgramStop& stop) {
-    return stop.exitCode;
-  }
-  return -1;
-}
+using testing_support::StopCode;
 
 TEST(PathwalkStep, BiasOutsideTheOpenUnitRange) {
   // One away, two towards at bias 3: weights 4, -2, -2 sum to 0.

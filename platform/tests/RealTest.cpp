@@ -3,19 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "ProgramStop.h"
+#include "StopCode.h"
 
 namespace {
 
 using platform::Real;
 
-int StopCode(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const platform::ProgramStop& stop) {
-    return stop.exitCode;
-  }
-  return -1;
-}
+using testing_support::StopCode;
 
 TEST(PlatformReal, RangeOfTheSixByteReal) {
   const Real big = Real::Of(1e38);
