@@ -25,6 +25,7 @@ Only the standard library is used: the terminal comes from pty.fork().
 """
 
 import argparse
+import contextlib
 import fcntl
 import os
 import pty
@@ -163,9 +164,30 @@ def check_ended_by(status, signal_number):
           "not ended by signal %d: wait status %#x" % (signal_number, status))
 
 
+@contextlib.contextmanager
+def running(case, path, **window):
+    """Starts the program in a terminal for one case; a failure names the case; the program is always ended."""
+    program = TerminalProgram(path, **window)
+    try:
+        yield program
+    except Failure as failure:
+        raise Failure("%s: %s" % (case, failure))
+    finally:
+        program.close()
+
+
+def send_signal(program, how):
+    """Ends the program by Ctrl-C typed at the terminal or by SIGTERM; returns the signal's number."""
+    if how == "ctrl-c":
+        program.send(b"\x03")  # the terminal sends SIGINT to the program
+        return signal.SIGINT
+    os.kill(program.pid, signal.SIGTERM)
+    return signal.SIGTERM
+
+
 # How each program reaches its picture: the answers, and the text after which the next answer is due.
-def show_picture(name, program):
-    """Answers the program's questions until its picture is on the screen; returns where the picture began."""
+def open_picture(name, program):
+    """Answers the program's questions until it enters its picture; returns where the picture began."""
     if name == "rotatour":
         steps = [(b" Number of rows ", b"8\r"), (b"(should be even) ", b"8\r"), (b"(small integer) ", b"0\r"),
                  (b" times.", b"\r")]
@@ -178,7 +200,12 @@ def show_picture(name, program):
     for prompt, answer in steps:
         at = program.expect(prompt, at)
         program.send(answer)
-    begin = program.expect(ENTER_PICTURE, at) - len(ENTER_PICTURE)
+    return program.expect(ENTER_PICTURE, at) - len(ENTER_PICTURE)
+
+
+def show_picture(name, program):
+    """Answers the program's questions until its first frame is on the screen; returns where the picture began."""
+    begin = open_picture(name, program)
     # The first frame: its first row, then the cursor home once the rows are written.
     program.expect(b"\x1b[H", program.expect(b"\x1b[1;1H", begin))
     return begin
@@ -188,22 +215,11 @@ def signals_in_picture(paths):
     for name in ("rotatour", "backtour", "pathwalk", "deadwalk"):
         for how in ("ctrl-c", "sigterm"):
             case = "%s, %s in the picture" % (name, how)
-            program = TerminalProgram(paths[name])
-            try:
+            with running(case, paths[name]) as program:
                 begin = show_picture(name, program)
-                if how == "ctrl-c":
-                    program.send(b"\x03")  # the terminal sends SIGINT to the program
-                    expected = signal.SIGINT
-                else:
-                    os.kill(program.pid, signal.SIGTERM)
-                    expected = signal.SIGTERM
-                status = program.wait()
-                check_ended_by(status, expected)
+                expected = send_signal(program, how)
+                check_ended_by(program.wait(), expected)
                 check_given_back(program, begin)
-            except Failure as failure:
-                raise Failure("%s: %s" % (case, failure))
-            finally:
-                program.close()
             print("ok:", case)
 
 
@@ -214,8 +230,7 @@ def signals_during_batch(paths):
     for name in ("pathwalk", "deadwalk"):
         for how in ("ctrl-c", "sigterm"):
             case = "%s, %s during a batch of 2147483647 trials" % (name, how)
-            program = TerminalProgram(paths[name])
-            try:
+            with running(case, paths[name]) as program:
                 at = program.expect(b"(should be < 1) ")
                 program.send(biases[name] + b"\r")
                 report = re.compile(rb"continue|CR to see last path:")
@@ -236,22 +251,12 @@ def signals_during_batch(paths):
                 since = len(program.output)
                 check(program.output.rfind(ENTER_PICTURE) < program.output.rfind(LEAVE_PICTURE) or
                       ENTER_PICTURE not in program.output, "the picture is shown during the batch")
-                if how == "ctrl-c":
-                    program.send(b"\x03")
-                    expected = signal.SIGINT
-                else:
-                    os.kill(program.pid, signal.SIGTERM)
-                    expected = signal.SIGTERM
-                status = program.wait()
-                check_ended_by(status, expected)
+                expected = send_signal(program, how)
+                check_ended_by(program.wait(), expected)
                 check(b"Runtime error" not in program.output, "an error stop")
                 check(ENTER_PICTURE not in program.output[since:], "the picture was entered at the signal")
                 modes = program.modes_now()
                 check(modes[:4] == program.modes_at_start[:4], "the terminal's modes differ from those at the start")
-            except Failure as failure:
-                raise Failure("%s: %s" % (case, failure))
-            finally:
-                program.close()
             print("ok: %s (after %d batches that ended at a record)" % (case, attempt))
 
 
@@ -260,42 +265,23 @@ def signal_at_picture_entry(paths):
     for name in ("backtour", "rotatour"):
         for attempt in range(25):
             case = "%s, SIGTERM as the picture opens (attempt %d)" % (name, attempt + 1)
-            program = TerminalProgram(paths[name])
-            try:
-                if name == "backtour":
-                    steps = [(b"(-1 for exit):", b"0\r"), (b"down(integer)=", b"0\r")]
-                else:
-                    steps = [(b" Number of rows ", b"6\r"), (b"(should be even) ", b"6\r"),
-                             (b"(small integer) ", b"0\r"), (b" times.", b"\r")]
-                at = 0
-                for prompt, answer in steps:
-                    at = program.expect(prompt, at)
-                    program.send(answer)
-                begin = program.expect(ENTER_PICTURE, at) - len(ENTER_PICTURE)
+            with running(case, paths[name]) as program:
+                begin = open_picture(name, program)
                 os.kill(program.pid, signal.SIGTERM)
                 check_ended_by(program.wait(), signal.SIGTERM)
                 check_given_back(program, begin)
-            except Failure as failure:
-                raise Failure("%s: %s" % (case, failure))
-            finally:
-                program.close()
         print("ok: %s, SIGTERM as the picture opens, 25 times" % name)
 
 
 def end_of_input_in_picture(paths):
     for name in ("rotatour", "backtour", "pathwalk", "deadwalk"):
         case = "%s, Ctrl-D in the picture" % name
-        program = TerminalProgram(paths[name])
-        try:
+        with running(case, paths[name]) as program:
             begin = show_picture(name, program)
             program.send(b"\x04")  # at the start of a line: the end of input
             status = program.wait()
             check(os.WIFEXITED(status) and os.WEXITSTATUS(status) == 0, "wait status %#x" % status)
             check_given_back(program, begin)
-        except Failure as failure:
-            raise Failure("%s: %s" % (case, failure))
-        finally:
-            program.close()
         print("ok:", case)
 
 
@@ -332,8 +318,7 @@ def check_frame(rows, window_rows, window_columns):
 def resize_in_picture(paths):
     for name in ("rotatour", "backtour", "pathwalk", "deadwalk"):
         case = "%s, a resized window in the picture" % name
-        program = TerminalProgram(paths[name], rows=24, columns=80)
-        try:
+        with running(case, paths[name], rows=24, columns=80) as program:
             begin = show_picture(name, program)
             # The drawing may still go on (it has no pauses at a slowness of 0); let it finish.
             program.quiet_for(0.5)
@@ -350,10 +335,6 @@ def resize_in_picture(paths):
             os.kill(program.pid, signal.SIGTERM)
             program.wait()
             check_given_back(program, begin)
-        except Failure as failure:
-            raise Failure("%s: %s" % (case, failure))
-        finally:
-            program.close()
         print("ok:", case)
 
 
