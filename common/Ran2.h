@@ -39,16 +39,14 @@ class Ran2 {
     return result;
   }
 
-  // Returns the number of congruential steps made since seeding (for tests).
-  std::int64_t Steps() const { return steps_; }
+  // Returns the congruential state (for tests).
   std::int32_t State() const { return state_; }
+  // Returns whether the next call fills the table first.
   bool Initialising() const { return initialise_; }
-  std::int32_t TableEntry(int slot) const { return table_[static_cast<std::size_t>(slot)]; }
 
  private:
   // Makes one congruential step and returns the new state.
   std::int32_t Advance() {
-    ++steps_;
     state_ = (MULTIPLIER * state_ + INCREMENT) % MODULUS;
     return state_;
   }
@@ -56,7 +54,6 @@ class Ran2 {
   // Folds the seed in and fills the 97 slots, then sets the selector.
   void FillTable() {
     initialise_ = false;
-    steps_ = 0;
     state_ = (state_ + INCREMENT) % MODULUS;
     for (int slot = 1; slot <= TABLE_SIZE; ++slot) table_[static_cast<std::size_t>(slot)] = Advance();
     selector_ = Advance();
@@ -71,7 +68,6 @@ class Ran2 {
   std::int32_t selector_ = 0;
   std::array<std::int32_t, TABLE_SIZE + 1> table_{};  // slots 1 to 97
   bool initialise_ = true;
-  std::int64_t steps_ = 0;
 };
 
 }  // namespace common

@@ -15,17 +15,13 @@ void Console::ClearScreen() { output_.Write(onTerminal_ ? "\x1b[H\x1b[2J" : "\f"
 void Console::ReadNewLine() {
   output_.Flush();
   std::optional<std::string> line = input_.ReadLine(hook_);
-  if (!line) {
-    output_.Flush();
-    EndOfInput();
-  }
+  if (!line) EndOfInput();
   line_ = std::move(*line);
   lineAt_ = 0;
   linePending_ = true;
 }
 
 std::string Console::NextToken() {
-  output_.Flush();
   for (;;) {
     if (!linePending_) ReadNewLine();
     while (lineAt_ < line_.size() && IsBlank(line_[lineAt_])) ++lineAt_;

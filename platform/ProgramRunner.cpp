@@ -11,18 +11,18 @@ namespace platform {
 
 int RunDialogue(Console& console, GraphicsScreen& graphics, const Dialogue& dialogue) {
   console.SetWaitHook(&graphics);
-  int exitCode = 0;
+  ProgramStop end{0, ""};
   try {
     dialogue(console, graphics);
   } catch (const ProgramStop& stop) {
-    graphics.Shutdown();
-    if (!stop.message.empty()) console.WriteLine(stop.message);
-    exitCode = stop.exitCode;
+    end = stop;
   }
+  // The screen is given back first, so that the last message lands on the text screen.
   graphics.Shutdown();
+  if (!end.message.empty()) console.WriteLine(end.message);
   console.Flush();
   console.SetWaitHook(nullptr);
-  return exitCode;
+  return end.exitCode;
 }
 
 int RunOnConsole(const Dialogue& dialogue) {

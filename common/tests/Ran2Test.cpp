@@ -24,6 +24,12 @@ TEST(CommonRan2, FirstValuesFromTheConstants) {
   }
 }
 
+// Returns the congruential state after the given number of steps from s.
+std::int32_t StepsFrom(std::int32_t s, int steps) {
+  for (int i = 0; i < steps; ++i) s = (1366 * s + 150889) % 714025;
+  return s;
+}
+
 TEST(CommonRan2, TableIsFilledOnTheFirstCallOnly) {
   common::Ran2 generator;
   generator.Seed(777);
@@ -31,24 +37,10 @@ TEST(CommonRan2, TableIsFilledOnTheFirstCallOnly) {
   EXPECT_EQ(generator.State(), 777);  // the seed waits in the state until the first call
   generator.RAN2();
   EXPECT_FALSE(generator.Initialising());
-  EXPECT_EQ(generator.Steps(), 99);  // 97 slots, the selector, the refill
-  const std::int32_t before = generator.State();
+  // The fold-in adds the increment; then 97 slots, the selector and the refill: 99 steps.
+  EXPECT_EQ(generator.State(), StepsFrom(777 + 150889, 99));
   generator.RAN2();
-  EXPECT_EQ(generator.Steps(), 100);
-  EXPECT_EQ(generator.State(), (1366 * before + 150889) % 714025);
-}
-
-TEST(CommonRan2, FoldInAddsTheIncrement) {
-  // The first table slot is one step from seed + 150889.
-  common::Ran2 generator;
-  generator.Seed(5);
-  generator.RAN2();
-  const std::int32_t folded = 5 + 150889;
-  const std::int32_t firstSlot = (1366 * folded + 150889) % 714025;
-  // Slot 1 is refilled only when the selector picks it; check whichever slot the first call did not take.
-  bool found = false;
-  for (int slot = 1; slot <= 97 && !found; ++slot) found = generator.TableEntry(slot) == firstSlot;
-  EXPECT_TRUE(found);
+  EXPECT_EQ(generator.State(), StepsFrom(777 + 150889, 100));
 }
 
 TEST(CommonRan2, EqualSeedsGiveEqualSequencesInRange) {

@@ -144,6 +144,7 @@ TEST(PathwalkStep, ChoicesProbabilitiesAndWeight) {
       walk.Generator().Seed(seed);
       walk.Generator().RAN2();
       PlaceWalk(walk, c.prefix, c.bias);
+      const std::int32_t stateBefore = walk.Generator().State();
       common::Ran2 next = walk.Generator();
       const double r = next.RAN2().Value();
       walk.Prune();
@@ -152,7 +153,7 @@ TEST(PathwalkStep, ChoicesProbabilitiesAndWeight) {
       std::size_t k = 0;
       double x = 1;
       if (n == 1) {
-        EXPECT_EQ(walk.Generator().Steps(), next.Steps() - 1);  // no value drawn
+        EXPECT_EQ(walk.Generator().State(), stateBefore);  // no value drawn
       } else {
         for (std::size_t i = 0; i < 3; ++i)
           EXPECT_DOUBLE_EQ(walk.Probability(static_cast<int>(i)).Value(), i < n ? c.probabilities[i] : 0.0);
