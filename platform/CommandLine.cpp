@@ -98,7 +98,9 @@ std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv, std::o
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
-    out << InnermostParsed(app).help();
+    // A mode's help names the program before the mode, as its usage line does.
+    const CLI::App& shown = InnermostParsed(app);
+    out << shown.help(shown.get_parent() != nullptr ? DisplayName(*shown.get_parent()) : "");
     return 0;
   } catch (const CLI::CallForAllHelp&) {
     out << app.help("", CLI::AppFormatMode::All);
