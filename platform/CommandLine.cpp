@@ -110,7 +110,7 @@ std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv, std::o
     return 0;
   } catch (const CLI::ParseError& error) {
     err << app.get_name() << ": " << error.what() << '\n' << UsageLine(app) << '\n';
-    return BAD_USAGE;
+    return EXIT_BAD_USAGE;
   }
   return std::nullopt;
 }
@@ -127,7 +127,7 @@ std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv) {
     const bool written = std::fwrite(outText.data(), 1, outText.size(), stdout) == outText.size();
     if (std::fflush(stdout) != 0 || !written) {
       std::fprintf(stderr, "write error: %s\n", std::strerror(errno != 0 ? errno : EIO));
-      return WRITE_ERROR;
+      return EXIT_WRITE_ERROR;
     }
   }
   return status;

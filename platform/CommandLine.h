@@ -20,9 +20,9 @@
 namespace platform {
 
 // The exit status of bad options or arguments.
-inline constexpr int BAD_USAGE = 2;
+inline constexpr int EXIT_BAD_USAGE = 2;
 // The exit status of a write error other than a closed reader.
-inline constexpr int WRITE_ERROR = 74;
+inline constexpr int EXIT_WRITE_ERROR = 74;
 
 // The exit statuses, as every program's help lists them.
 inline constexpr const char* EXIT_STATUS_HELP =
@@ -62,12 +62,12 @@ std::uint64_t ChooseSeed(const SeedOptions& options, const std::function<std::ui
 std::string UsageLine(const CLI::App& app);
 
 // Parses the arguments. Returns 0 after writing the help or version text to
-// out, BAD_USAGE after writing "<program>: <problem>" and the usage line to
+// out, EXIT_BAD_USAGE after writing "<program>: <problem>" and the usage line to
 // err, and std::nullopt when the program should go on.
 std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv, std::ostream& out, std::ostream& err);
 
 // As above on standard output and standard error; a help or version text that
-// cannot be written gives WRITE_ERROR with "write error: <reason>" on standard error.
+// cannot be written gives EXIT_WRITE_ERROR with "write error: <reason>" on standard error.
 std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv);
 
 // Returns the exit status of the mode whose subcommand was named, or

@@ -179,6 +179,27 @@ TEST(ProgramSeed, TheSameSeedGivesTheSameBytesAndAnotherSeedOthers) {
   }
 }
 
+TEST(ProgramSeed, TheSameSeedGivesTheSameBytesOnATerminal) {
+  // The samplers draw their picture whole at the wait, so their terminal
+  // output follows from the seed and the answers alone.
+  for (const Program& program : {PATHWALK, DEADWALK}) {
+    SCOPED_TRACE(program.name);
+    ProgramCall call;
+    call.path = program.path;
+    call.input = SAMPLER_SESSION;
+    call.outputOnTerminal = true;
+    call.arguments = {"--seed", "99"};
+    const CallResult first = CallProgram(call);
+    const CallResult again = CallProgram(call);
+    call.arguments = {"--seed", "100"};
+    const CallResult other = CallProgram(call);
+    ASSERT_EQ(first.exitCode, 0) << first.errors;
+    EXPECT_NE(first.output.find("\x1b[?1049h"), std::string::npos) << "the picture was not on the terminal";
+    EXPECT_EQ(first.output, again.output);
+    EXPECT_NE(first.output, other.output);
+  }
+}
+
 TEST(ProgramSeed, TheShownSeedGivesTheSessionAgain) {
   const std::regex seedLine("seed ([0-9]+)\n");
   for (const SeededProgram& seeded : SEEDED_PROGRAMS) {

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,6 +34,19 @@ pid_t Start(const ProgramCall& call, int input, int output, int errors) {
   _exit(127);
 }
 
+// Opens a pseudo-terminal of 80 by 24 cells: its controlling side and the
+// terminal side the program writes to (-1 each when none can be had).
+void OpenTerminal(int& controlFd, int& terminalFd) {
+  controlFd = posix_openpt(O_RDWR | O_NOCTTY);
+  terminalFd = -1;
+  if (controlFd < 0 || grantpt(controlFd) != 0 || unlockpt(controlFd) != 0) return;
+  const char* name = ptsname(controlFd);
+  if (name == nullptr) return;
+  terminalFd = open(name, O_RDWR | O_NOCTTY);
+  const winsize size{24, 80, 0, 0};
+  if (terminalFd >= 0) ioctl(terminalFd, TIOCSWINSZ, &size);
+}
+
 }  // namespace
 
 CallResult CallProgram(const ProgramCall& call) {
@@ -42,7 +56,12 @@ CallResult CallProgram(const ProgramCall& call) {
   if (pipe(fromOutput) != 0) return result;
   if (pipe(fromErrors) != 0) return result;
   int outputFd = fromOutput[1];
-  if (!call.outputFile.empty()) {
+  if (call.outputOnTerminal) {
+    close(fromOutput[0]);
+    close(fromOutput[1]);
+    fromOutput[0] = -1;
+    OpenTerminal(fromOutput[0], outputFd);
+  } else if (!call.outputFile.empty()) {
     close(fromOutput[0]);
     close(fromOutput[1]);
     fromOutput[0] = -1;

@@ -1,7 +1,8 @@
 #pragma once
 // Runs a built program with arguments and the given standard input through
 // pipes, keeping standard output and standard error apart, for the tests of
-// the programs' command line.
+// the programs' command line. Standard output may also go to a file or to a
+// pseudo-terminal.
 
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@ struct ProgramCall {
   std::string input;
   bool keepDisplay = false;     // leave DISPLAY and WAYLAND_DISPLAY as they are (else unset)
   std::string outputFile = {};  // when set, standard output goes to this file instead
+  bool outputOnTerminal = false; // standard output on a pseudo-terminal of 80 by 24 cells
   double timeoutSeconds = 20;
 };
 
