@@ -31,8 +31,8 @@ int main(int argc, char** argv) {
   platform::AddSeedOptions(app, seedOptions, SEED_COUNT - 1, "Seed RAN2 with N (0 to 31999), not from the clock");
   platform::ConsoleOptions consoleOptions;
   platform::AddNoWindowOption(app, consoleOptions);
-  // The program's modes beside the dialogue, one registration line each.
-  const std::vector<platform::ModeCommand> modes{};
+  // The program's modes beside the dialogue: one platform::AddMode line each.
+  std::vector<platform::ModeCommand> modes;
 
   if (const auto status = platform::ParseCommandLine(app, argc, argv)) return *status;
   if (const auto status = platform::RunChosenMode(modes)) return *status;

@@ -36,6 +36,17 @@ struct ModeCommand {
   std::function<int()> run;
 };
 
+// Adds a mode, or each of a list of modes, given as any struct with the
+// fields command and run (as each mode's folder returns them) to the modes.
+template <typename Mode>
+void AddMode(std::vector<ModeCommand>& modes, const Mode& mode) {
+  modes.push_back({mode.command, mode.run});
+}
+template <typename Mode>
+void AddMode(std::vector<ModeCommand>& modes, const std::vector<Mode>& list) {
+  for (const Mode& mode : list) AddMode(modes, mode);
+}
+
 // Sets the program's name, description, --version flag (name and the project's
 // version) and help footer, and keeps the help within 80 columns.
 void DescribeProgram(CLI::App& app, const std::string& name, const std::string& description,

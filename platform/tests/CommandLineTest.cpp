@@ -119,17 +119,24 @@ TEST(CommandLineOptions, TheSeedGivenWinsOverTheClock) {
   EXPECT_EQ(clockDraws, 1);
 }
 
-TEST(CommandLineModes, TheNamedModeRunsAndNoModeLeavesTheDialogue) {
-  DemoProgram program;
-  const std::vector<platform::ModeCommand> modes{{program.count, [] { return 3; }}};
-  ASSERT_EQ(program.Parse({"count", "--limit", "5"}), std::nullopt);
-  EXPECT_EQ(program.limit, 5);
-  EXPECT_EQ(platform::RunChosenMode(modes), 3);
+// A mode as a mode's folder returns it, in a struct of its own.
+struct FolderMode {
+  CLI::App* command;
+  std::function<int()> run;
+};
 
-  DemoProgram dialogue;
-  const std::vector<platform::ModeCommand> noMode{{dialogue.count, [] { return 3; }}};
-  ASSERT_EQ(dialogue.Parse({}), std::nullopt);
-  EXPECT_EQ(platform::RunChosenMode(noMode), std::nullopt);
+TEST(CommandLineModes, TheNamedModeRunsAndNoModeLeavesTheDialogue) {
+  for (const bool named : {true, false}) {
+    DemoProgram program;
+    CLI::App* other = program.app.add_subcommand("other", "Another mode");
+    std::vector<platform::ModeCommand> modes;
+    platform::AddMode(modes, FolderMode{program.count, [] { return 3; }});
+    platform::AddMode(modes, std::vector<FolderMode>{{other, [] { return 4; }}});
+    ASSERT_EQ(program.Parse(named ? std::vector<std::string>{"count", "--limit", "5"} : std::vector<std::string>{}),
+              std::nullopt);
+    EXPECT_EQ(platform::RunChosenMode(modes), named ? std::optional<int>(3) : std::nullopt);
+    EXPECT_EQ(program.limit, named ? 5 : 0);
+  }
 }
 
 }  // namespace
