@@ -116,7 +116,8 @@ void TextPictureGraphics::Hide(bool) {
   lines_.clear();
 }
 
-std::unique_ptr<GraphicsScreen> MakeConsoleGraphics(TextOutput& output, int fd, bool onTerminal) {
+std::unique_ptr<GraphicsScreen> MakeConsoleGraphics(TextOutput& output, int fd, bool onTerminal,
+                                                    [[maybe_unused]] bool allowWindow) {
   std::unique_ptr<GraphicsScreen> screen;
   if (onTerminal)
     screen = std::make_unique<TerminalGraphics>(output, fd);
@@ -124,7 +125,7 @@ std::unique_ptr<GraphicsScreen> MakeConsoleGraphics(TextOutput& output, int fd, 
     screen = std::make_unique<TextPictureGraphics>(output);
 #ifdef HAVE_SDL2
   // A window where a display is reachable, the screen above where none is.
-  screen = std::make_unique<SdlGraphics>(output, onTerminal, STDIN_FILENO, std::move(screen));
+  if (allowWindow) screen = std::make_unique<SdlGraphics>(output, onTerminal, STDIN_FILENO, std::move(screen));
 #endif
   return screen;
 }

@@ -127,7 +127,9 @@ class TextPictureGraphics final : public GraphicsScreen {
 std::string TextPicture(const std::vector<LineSegment>& lines);
 
 // Returns the graphics screen for the real console: a picture on the
-// terminal when standard output is one, the text picture otherwise.
-std::unique_ptr<GraphicsScreen> MakeConsoleGraphics(TextOutput& output, int fd, bool onTerminal);
+// terminal when standard output is one, the text picture otherwise; with
+// allowWindow, the desktop window instead where a display is reachable.
+std::unique_ptr<GraphicsScreen> MakeConsoleGraphics(TextOutput& output, int fd, bool onTerminal,
+                                                    bool allowWindow = true);
 
 }  // namespace platform

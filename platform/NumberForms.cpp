@@ -91,7 +91,11 @@ std::string FixedForm(Real value, int width, int decimals) {
   integer = nonZero == std::string::npos ? "0" : integer.substr(nonZero);
   std::string out = v < 0 ? "-" : "";
   out += integer;
-  if (decimals > 0) out += "." + kept.substr(pointAt, static_cast<std::size_t>(decimals));
+  if (decimals > 0) {
+    // Appended piece by piece: no temporary string is built for the decimals.
+    out += '.';
+    out.append(kept, pointAt, static_cast<std::size_t>(decimals));
+  }
   return PadLeft(out, width);
 }
 

@@ -25,13 +25,13 @@ int RunDialogue(Console& console, GraphicsScreen& graphics, const Dialogue& dial
   return end.exitCode;
 }
 
-int RunOnConsole(const Dialogue& dialogue) {
+int RunOnConsole(const Dialogue& dialogue, const ConsoleOptions& options) {
   InstallTerminalHandlers();
   const bool onTerminal = ::isatty(STDOUT_FILENO) == 1;
   DescriptorOutput output(STDOUT_FILENO);
   DescriptorInput input(STDIN_FILENO);
   Console console(input, output, onTerminal);
-  std::unique_ptr<GraphicsScreen> graphics = MakeConsoleGraphics(output, STDOUT_FILENO, onTerminal);
+  std::unique_ptr<GraphicsScreen> graphics = MakeConsoleGraphics(output, STDOUT_FILENO, onTerminal, options.allowWindow);
   return RunDialogue(console, *graphics, dialogue);
 }
 

@@ -12,12 +12,18 @@ namespace platform {
 
 using Dialogue = std::function<void(Console&, GraphicsScreen&)>;
 
+// How the real console is set up, from the command line.
+struct ConsoleOptions {
+  bool allowWindow = true;  // the graphics screen may open the desktop window
+};
+
 // Runs the dialogue; a ProgramStop ends it with its message and exit code,
 // a return with exit code 0.
 int RunDialogue(Console& console, GraphicsScreen& graphics, const Dialogue& dialogue);
 
 // Runs the dialogue on standard input and output, with the terminal's picture
-// when standard output is a terminal.
-int RunOnConsole(const Dialogue& dialogue);
+// when standard output is a terminal, and the desktop window where one is
+// reachable and the options allow it.
+int RunOnConsole(const Dialogue& dialogue, const ConsoleOptions& options = {});
 
 }  // namespace platform

@@ -33,7 +33,7 @@ bool RotationTour::MakeRun() {
   slowness = console.ReadShortInteger(RestOfLine::Discard);
   search.StartRun();
   search.FindTour();
-  if (search.GaveUp()) console.WriteLine(" " + RotationText(search.RotationCount()));
+  if (search.GaveUp()) console.WriteLine(std::string(" ").append(RotationText(search.RotationCount())));
   FillVisitIndex();
   WriteBoard();
   console.Write(RotationText(search.RotationCount()));

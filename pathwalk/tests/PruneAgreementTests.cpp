@@ -34,7 +34,7 @@ using platform::Real;
 std::string FlagDifferences(const GridWalk& fast, const GridWalk& literal) {
   std::string differences;
   for (std::int16_t node = -1; node <= pathwalk::TARGET_NODE; ++node)
-    if (fast.Available(node) != literal.Available(node)) differences += " " + std::to_string(node);
+    if (fast.Available(node) != literal.Available(node)) differences.append(" ").append(std::to_string(node));
   return differences;
 }
 

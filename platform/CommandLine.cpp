@@ -1,0 +1,143 @@
+#include "CommandLine.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+namespace platform {
+namespace {
+
+// The width of the help's option column: the longest option with its value
+// ("--seed N") and room to spare, so the descriptions start in column 18.
+constexpr std::size_t OPTION_COLUMN_WIDTH = 18;
+
+// Returns the innermost subcommand named on the command line, or the app itself.
+const CLI::App& InnermostParsed(const CLI::App& app) {
+  for (const CLI::App* sub : app.get_subcommands()) {
+    if (sub->parsed()) return InnermostParsed(*sub);
+  }
+  return app;
+}
+
+// Returns the name to show for an app: the program's, then the subcommands' names.
+std::string DisplayName(const CLI::App& app) {
+  const CLI::App* parent = app.get_parent();
+  if (parent == nullptr) return app.get_name();
+  return DisplayName(*parent) + " " + app.get_name();
+}
+
+// Returns the text with its line ends taken off.
+std::string WithoutTrailingLineEnds(std::string text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return text;
+}
+
+// Returns a check that the text is a whole number from 0 to maximum, in
+// decimal digits only (no sign, blank, base prefix or exponent).
+CLI::Validator WholeNumberUpTo(std::uint64_t maximum) {
+  return CLI::Validator(
+      [maximum](std::string& text) -> std::string {
+        std::uint64_t value = 0;
+        const char* end = text.data() + text.size();
+        const auto [stop, problem] = std::from_chars(text.data(), end, value);
+        const bool digitsOnly = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+        if (digitsOnly && problem == std::errc() && stop == end && value <= maximum) return {};
+        return "'" + text + "' is not a whole number from 0 to " + std::to_string(maximum);
+      },
+      "", "");
+}
+
+}  // namespace
+
+void DescribeProgram(CLI::App& app, const std::string& name, const std::string& description,
+                     const std::string& footer) {
+  app.name(name);
+  // A blank line between the description and the usage line.
+  app.description(description + "\n");
+  app.footer(footer);
+  app.set_help_flag("-h,--help", "Print this help and exit");
+  app.set_version_flag("--version", name + " " + GRIDPATHS_VERSION, "Print the name and version and exit");
+  app.get_formatter()->column_width(OPTION_COLUMN_WIDTH);
+}
+
+void AddNoWindowOption(CLI::App& app, ConsoleOptions& options) {
+  app.add_flag_callback(
+      "--no-window", [&options] { options.allowWindow = false; },
+      "Never open the desktop window; draw on the terminal or as text");
+}
+
+void AddSeedOptions(CLI::App& app, SeedOptions& options, std::uint64_t maximum, const std::string& seedHelp) {
+  app.add_option_function<std::uint64_t>(
+         "--seed", [&options](const std::uint64_t& seed) { options.seed = seed; }, seedHelp)
+      ->type_name("N")
+      ->check(WholeNumberUpTo(maximum));
+  app.add_flag("--show-seed", options.show, "Write \"seed N\" to standard error first");
+}
+
+std::uint64_t ChooseSeed(const SeedOptions& options, const std::function<std::uint64_t()>& clockDraw) {
+  const std::uint64_t seed = options.seed ? *options.seed : clockDraw();
+  if (options.show) {
+    std::fprintf(stderr, "seed %llu\n", static_cast<unsigned long long>(seed));
+    std::fflush(stderr);
+  }
+  return seed;
+}
+
+std::string UsageLine(const CLI::App& app) {
+  const CLI::App& shown = InnermostParsed(app);
+  const auto formatter = std::dynamic_pointer_cast<CLI::Formatter>(shown.get_formatter());
+  if (!formatter) return "Usage: " + DisplayName(shown) + " [OPTIONS]";
+  return WithoutTrailingLineEnds(formatter->make_usage(&shown, DisplayName(shown)));
+}
+
+std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv, std::ostream& out, std::ostream& err) {
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    // A mode's help names the program before the mode, as its usage line does.
+    const CLI::App& shown = InnermostParsed(app);
+    out << shown.help(shown.get_parent() != nullptr ? DisplayName(*shown.get_parent()) : "");
+    return 0;
+  } catch (const CLI::CallForAllHelp&) {
+    out << app.help("", CLI::AppFormatMode::All);
+    return 0;
+  } catch (const CLI::CallForVersion& version) {
+    out << version.what() << '\n';
+    return 0;
+  } catch (const CLI::ParseError& error) {
+    err << app.get_name() << ": " << error.what() << '\n' << UsageLine(app) << '\n';
+    return EXIT_BAD_USAGE;
+  }
+  return std::nullopt;
+}
+
+std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv) {
+  // The texts are gathered first, so that a failed write is seen in one place.
+  std::ostringstream out, err;
+  const std::optional<int> status = ParseCommandLine(app, argc, argv, out, err);
+  const std::string errText = err.str();
+  if (!errText.empty()) std::fputs(errText.c_str(), stderr);
+  const std::string outText = out.str();
+  if (!outText.empty()) {
+    errno = 0;
+    const bool written = std::fwrite(outText.data(), 1, outText.size(), stdout) == outText.size();
+    if (std::fflush(stdout) != 0 || !written) {
+      std::fprintf(stderr, "write error: %s\n", std::strerror(errno != 0 ? errno : EIO));
+      return EXIT_WRITE_ERROR;
+    }
+  }
+  return status;
+}
+
+std::optional<int> RunChosenMode(const std::vector<ModeCommand>& modes) {
+  for (const ModeCommand& mode : modes) {
+    if (mode.command->parsed()) return mode.run();
+  }
+  return std::nullopt;
+}
+
+}  // namespace platform

@@ -1,0 +1,142 @@
+// The command-line parsing that every program shares, on a small program with
+// the seed and window options and one mode: what each argument list gives
+// back, what it writes to either stream, and which mode runs.
+
+#include "CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A program with every shared option and the mode "count" (with --limit N),
+// parsed from an argument list.
+struct DemoProgram {
+  CLI::App app;
+  platform::SeedOptions seedOptions;
+  platform::ConsoleOptions consoleOptions;
+  CLI::App* count = nullptr;
+  int limit = 0;
+  std::ostringstream out, err;
+
+  DemoProgram() {
+    platform::DescribeProgram(app, "demo", "Does what demos do.", "Exit status: 0 done.");
+    platform::AddSeedOptions(app, seedOptions, 99, "Seed with N");
+    platform::AddNoWindowOption(app, consoleOptions);
+    count = app.add_subcommand("count", "Counts");
+    count->add_option("--limit", limit, "The limit");
+    // A mode's own check, made while parsing, takes the one error path.
+    count->callback([this] {
+      if (limit < 0) throw CLI::ValidationError("--limit", "must not be negative");
+    });
+  }
+
+  // Returns what ParseCommandLine returns for the arguments after the program name.
+  std::optional<int> Parse(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "demo");
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    return platform::ParseCommandLine(app, static_cast<int>(argv.size()), argv.data(), out, err);
+  }
+};
+
+struct ParseCase {
+  std::string name;
+  std::vector<std::string> arguments;
+  std::optional<int> status;
+  std::string errors;        // all of standard error
+  std::string outputStart;   // the start of standard output ("" with errors: nothing at all)
+};
+
+// Shows a case by its name in the test's messages.
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
+
+class CommandLineParse : public testing::TestWithParam<ParseCase> {};
+
+TEST_P(CommandLineParse, ReturnsItsStatusAndWritesOnlyWhatItShould) {
+  const ParseCase& c = GetParam();
+  DemoProgram program;
+  EXPECT_EQ(program.Parse(c.arguments), c.status);
+  EXPECT_EQ(program.err.str(), c.errors);
+  const std::string output = program.out.str();
+  if (c.outputStart.empty())
+    EXPECT_EQ(output, "");
+  else
+    EXPECT_EQ(output.substr(0, c.outputStart.size()), c.outputStart);
+}
+
+const std::string USAGE = "Usage: demo [OPTIONS] [SUBCOMMAND]\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, CommandLineParse,
+    testing::Values(
+        ParseCase{"none", {}, std::nullopt, "", ""},
+        ParseCase{"help", {"--help"}, 0, "", "Does what demos do.\n\n" + USAGE},
+        ParseCase{"short_help", {"-h"}, 0, "", "Does what demos do.\n\n" + USAGE},
+        ParseCase{"mode_help", {"count", "--help"}, 0, "", "Counts\nUsage: demo count [OPTIONS]\n"},
+        ParseCase{"version", {"--version"}, 0, "", std::string("demo ") + GRIDPATHS_VERSION + "\n"},
+        ParseCase{"unknown_option", {"--bogus"}, 2, "demo: The following argument was not expected: --bogus\n" + USAGE, ""},
+        ParseCase{"extra_word", {"word"}, 2, "demo: The following argument was not expected: word\n" + USAGE, ""},
+        ParseCase{"missing_value", {"--seed"}, 2, "demo: --seed: 1 required N missing\n" + USAGE, ""},
+        ParseCase{"seed_too_large", {"--seed", "100"}, 2,
+                  "demo: --seed: '100' is not a whole number from 0 to 99\n" + USAGE, ""},
+        ParseCase{"seed_negative", {"--seed=-1"}, 2, "demo: --seed: '-1' is not a whole number from 0 to 99\n" + USAGE, ""},
+        ParseCase{"seed_signed", {"--seed", "+5"}, 2, "demo: --seed: '+5' is not a whole number from 0 to 99\n" + USAGE, ""},
+        ParseCase{"seed_hexadecimal", {"--seed", "0x1"}, 2,
+                  "demo: --seed: '0x1' is not a whole number from 0 to 99\n" + USAGE, ""},
+        ParseCase{"mode_unknown_option", {"count", "--bogus"}, 2,
+                  "demo: The following argument was not expected: --bogus\nUsage: demo count [OPTIONS]\n", ""},
+        ParseCase{"mode_check_fails", {"count", "--limit", "-1"}, 2,
+                  "demo: --limit: must not be negative\nUsage: demo count [OPTIONS]\n", ""}),
+    [](const testing::TestParamInfo<ParseCase>& caseInfo) { return caseInfo.param.name; });
+
+TEST(CommandLineOptions, KeepTheValuesGiven) {
+  DemoProgram program;
+  ASSERT_EQ(program.Parse({"--seed", "99", "--show-seed", "--no-window"}), std::nullopt);
+  EXPECT_EQ(program.seedOptions.seed, 99u);
+  EXPECT_TRUE(program.seedOptions.show);
+  EXPECT_FALSE(program.consoleOptions.allowWindow);
+
+  DemoProgram plain;
+  ASSERT_EQ(plain.Parse({}), std::nullopt);
+  EXPECT_EQ(plain.seedOptions.seed, std::nullopt);
+  EXPECT_FALSE(plain.seedOptions.show);
+  EXPECT_TRUE(plain.consoleOptions.allowWindow);
+}
+
+TEST(CommandLineOptions, TheSeedGivenWinsOverTheClock) {
+  int clockDraws = 0;
+  const auto clock = [&clockDraws] {
+    ++clockDraws;
+    return std::uint64_t{1234};
+  };
+  EXPECT_EQ(platform::ChooseSeed({std::uint64_t{0}, false}, clock), 0u);
+  EXPECT_EQ(clockDraws, 0);
+  EXPECT_EQ(platform::ChooseSeed({std::nullopt, false}, clock), 1234u);
+  EXPECT_EQ(clockDraws, 1);
+}
+
+// A mode as a mode's folder returns it, in a struct of its own.
+struct FolderMode {
+  CLI::App* command;
+  std::function<int()> run;
+};
+
+TEST(CommandLineModes, TheNamedModeRunsAndNoModeLeavesTheDialogue) {
+  for (const bool named : {true, false}) {
+    DemoProgram program;
+    CLI::App* other = program.app.add_subcommand("other", "Another mode");
+    std::vector<platform::ModeCommand> modes;
+    platform::AddMode(modes, FolderMode{program.count, [] { return 3; }});
+    platform::AddMode(modes, std::vector<FolderMode>{{other, [] { return 4; }}});
+    ASSERT_EQ(program.Parse(named ? std::vector<std::string>{"count", "--limit", "5"} : std::vector<std::string>{}),
+              std::nullopt);
+    EXPECT_EQ(platform::RunChosenMode(modes), named ? std::optional<int>(3) : std::nullopt);
+    EXPECT_EQ(program.limit, named ? 5 : 0);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,256 @@
+// The four built programs' command lines: a table of argument lists against
+// the exit status and what each stream holds; the help texts; a help that
+// cannot be written; and the seeds: the same seed and the same answers give
+// the same bytes, different seeds differ, and the seed that --show-seed shows
+// gives the session again.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ProgramCall.h"
+
+namespace {
+
+using testing_support::CallProgram;
+using testing_support::CallResult;
+using testing_support::ProgramCall;
+
+struct Program {
+  std::string name;
+  std::string path;
+};
+
+const Program PATHWALK{"pathwalk", PATHWALK_PATH};
+const Program DEADWALK{"deadwalk", DEADWALK_PATH};
+const Program ROTATOUR{"rotatour", ROTATOUR_PATH};
+const Program BACKTOUR{"backtour", BACKTOUR_PATH};
+const std::vector<Program> ALL_PROGRAMS{PATHWALK, DEADWALK, ROTATOUR, BACKTOUR};
+
+// Answers that end each dialogue at once, at its first question.
+const std::string PATHWALK_QUIT = "0\n0\n";
+const std::string ROTATOUR_QUIT = "6\n6\n0\n\n\nn\n";
+const std::string BACKTOUR_QUIT = "-1\n";
+
+// Returns the result of the program with the arguments and input.
+CallResult Call(const Program& program, std::vector<std::string> arguments, const std::string& input = "") {
+  ProgramCall call;
+  call.path = program.path;
+  call.arguments = std::move(arguments);
+  call.input = input;
+  return CallProgram(call);
+}
+
+// Returns the usage line the errors end with.
+std::string Usage(const Program& program) { return "Usage: " + program.name + " [OPTIONS]\n"; }
+
+struct ArgumentCase {
+  std::string name;
+  Program program;
+  std::vector<std::string> arguments;
+  std::string input;         // answers, for the cases that reach the dialogue
+  int exitCode;
+  std::string outputStart;   // the start of standard output; "" for none at all
+  std::string errors;        // the whole of standard error
+};
+
+// Shows a case by its name in the test's messages.
+void PrintTo(const ArgumentCase& c, std::ostream* os) { *os << c.name; }
+
+class ProgramArguments : public testing::TestWithParam<ArgumentCase> {};
+
+TEST_P(ProgramArguments, GiveTheirExitStatusAndStreams) {
+  const ArgumentCase& c = GetParam();
+  const CallResult result = Call(c.program, c.arguments, c.input);
+  ASSERT_FALSE(result.timedOut);
+  EXPECT_EQ(result.exitCode, c.exitCode);
+  EXPECT_EQ(result.errors, c.errors);
+  if (c.outputStart.empty())
+    EXPECT_EQ(result.output, "") << "the program went on after its command line";
+  else
+    EXPECT_EQ(result.output.substr(0, c.outputStart.size()), c.outputStart);
+}
+
+const std::string VERSION = GRIDPATHS_VERSION;
+const std::string BIAS = "Bias in favor of moving away from target (should be < 1) ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ProgramArguments,
+    testing::Values(
+        // Help and version, on standard output.
+        ArgumentCase{"pathwalk_help", PATHWALK, {"--help"}, "", 0,
+                     "Estimates how many self-avoiding paths join opposite corners", ""},
+        ArgumentCase{"deadwalk_short_help", DEADWALK, {"-h"}, "", 0, "Estimates the number of corner-to-corner paths", ""},
+        ArgumentCase{"rotatour_help", ROTATOUR, {"--help"}, "", 0, "Looks for a closed knight's tour of a board", ""},
+        ArgumentCase{"backtour_short_help", BACKTOUR, {"-h"}, "", 0, "Looks for a closed knight's tour of the 8 by 8", ""},
+        ArgumentCase{"pathwalk_version", PATHWALK, {"--version"}, "", 0, "pathwalk " + VERSION + "\n", ""},
+        ArgumentCase{"deadwalk_version", DEADWALK, {"--version"}, "", 0, "deadwalk " + VERSION + "\n", ""},
+        ArgumentCase{"rotatour_version", ROTATOUR, {"--version"}, "", 0, "rotatour " + VERSION + "\n", ""},
+        ArgumentCase{"backtour_version", BACKTOUR, {"--version"}, "", 0, "backtour " + VERSION + "\n", ""},
+        // Bad options: one line and the usage line, and the dialogue never starts.
+        ArgumentCase{"pathwalk_unknown_option", PATHWALK, {"--bogus"}, PATHWALK_QUIT, 2, "",
+                     "pathwalk: The following argument was not expected: --bogus\n" + Usage(PATHWALK)},
+        ArgumentCase{"rotatour_extra_word", ROTATOUR, {"again"}, ROTATOUR_QUIT, 2, "",
+                     "rotatour: The following argument was not expected: again\n" + Usage(ROTATOUR)},
+        ArgumentCase{"deadwalk_missing_seed", DEADWALK, {"--seed"}, PATHWALK_QUIT, 2, "",
+                     "deadwalk: --seed: 1 required N missing\n" + Usage(DEADWALK)},
+        ArgumentCase{"pathwalk_seed_above_range", PATHWALK, {"--seed", "32000"}, PATHWALK_QUIT, 2, "",
+                     "pathwalk: --seed: '32000' is not a whole number from 0 to 31999\n" + Usage(PATHWALK)},
+        ArgumentCase{"deadwalk_seed_negative", DEADWALK, {"--seed=-1"}, PATHWALK_QUIT, 2, "",
+                     "deadwalk: --seed: '-1' is not a whole number from 0 to 31999\n" + Usage(DEADWALK)},
+        ArgumentCase{"pathwalk_seed_not_a_number", PATHWALK, {"--seed", "12abc"}, PATHWALK_QUIT, 2, "",
+                     "pathwalk: --seed: '12abc' is not a whole number from 0 to 31999\n" + Usage(PATHWALK)},
+        ArgumentCase{"rotatour_seed_above_64_bits", ROTATOUR, {"--seed", "18446744073709551616"}, ROTATOUR_QUIT, 2, "",
+                     "rotatour: --seed: '18446744073709551616' is not a whole number from 0 to 18446744073709551615\n" +
+                         Usage(ROTATOUR)},
+        ArgumentCase{"backtour_has_no_seed", BACKTOUR, {"--show-seed"}, BACKTOUR_QUIT, 2, "",
+                     "backtour: The following argument was not expected: --show-seed\n" + Usage(BACKTOUR)},
+        // Options the dialogue runs with; only --show-seed writes to standard error.
+        ArgumentCase{"pathwalk_no_options", PATHWALK, {}, PATHWALK_QUIT, 0, BIAS, ""},
+        ArgumentCase{"pathwalk_seed_shown", PATHWALK, {"--seed", "31999", "--show-seed"}, PATHWALK_QUIT, 0, BIAS,
+                     "seed 31999\n"},
+        ArgumentCase{"deadwalk_seed_zero_shown", DEADWALK, {"--show-seed", "--seed=0"}, PATHWALK_QUIT, 0,
+                     "Bias in favor of moving away from target", "seed 0\n"},
+        ArgumentCase{"rotatour_largest_seed_shown", ROTATOUR, {"--seed", "18446744073709551615", "--show-seed"},
+                     ROTATOUR_QUIT, 0, " Number of rows ", "seed 18446744073709551615\n"},
+        ArgumentCase{"backtour_no_window", BACKTOUR, {"--no-window"}, BACKTOUR_QUIT, 0, "\fStart at \r\n", ""}),
+    [](const testing::TestParamInfo<ArgumentCase>& caseInfo) { return caseInfo.param.name; });
+
+// Returns the lines of the text, without their line ends.
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST(ProgramHelp, FitsIn80ColumnsAndNamesTheUsageAndEveryExitStatus) {
+  for (const Program& program : ALL_PROGRAMS) {
+    SCOPED_TRACE(program.name);
+    const CallResult result = Call(program, {"--help"});
+    ASSERT_EQ(result.exitCode, 0);
+    const std::vector<std::string> lines = Lines(result.output);
+    for (const std::string& line : lines) EXPECT_LE(line.size(), 80u) << line;
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Usage: " + program.name + " [OPTIONS]"), lines.end());
+    const std::string& help = result.output;
+    for (const char* status : {"0 done", "1 graphics error", "2 bad options", "74 write error", "106 ", "200 ",
+                               "205 ", "207 "})
+      EXPECT_NE(help.find(status), std::string::npos) << status;
+  }
+}
+
+TEST(ProgramHelp, AHelpThatCannotBeWrittenIsAWriteError) {
+  ProgramCall call;
+  call.path = PATHWALK.path;
+  call.arguments = {"--help"};
+  call.outputFile = "/dev/full";
+  const CallResult result = CallProgram(call);
+  EXPECT_EQ(result.exitCode, 74);
+  EXPECT_EQ(result.errors, "write error: No space left on device\n");
+}
+
+// A sampler session: a batch of trials, its picture, and the exit answer.
+const std::string SAMPLER_SESSION = "0.3\n200\n\n\n0\n";
+// A rotatour session of two runs on 6 by 8 boards.
+const std::string ROTATOUR_SESSION = "6\n8\n0\n\n\ny\n6\n8\n0\n\n\nn\n";
+
+struct SeededProgram {
+  Program program;
+  std::string session;
+};
+
+const std::vector<SeededProgram> SEEDED_PROGRAMS{
+    {PATHWALK, SAMPLER_SESSION}, {DEADWALK, SAMPLER_SESSION}, {ROTATOUR, ROTATOUR_SESSION}};
+
+TEST(ProgramSeed, TheSameSeedGivesTheSameBytesAndAnotherSeedOthers) {
+  for (const SeededProgram& seeded : SEEDED_PROGRAMS) {
+    SCOPED_TRACE(seeded.program.name);
+    const CallResult first = Call(seeded.program, {"--seed", "1234"}, seeded.session);
+    const CallResult again = Call(seeded.program, {"--seed", "1234"}, seeded.session);
+    const CallResult other = Call(seeded.program, {"--seed", "4321"}, seeded.session);
+    ASSERT_EQ(first.exitCode, 0) << first.errors;
+    EXPECT_EQ(first.errors, "");
+    EXPECT_EQ(first.output, again.output);
+    EXPECT_NE(first.output, other.output);
+  }
+}
+
+TEST(ProgramSeed, TheSameSeedGivesTheSameBytesOnATerminal) {
+  // The samplers draw their picture whole at the wait, so their terminal
+  // output follows from the seed and the answers alone.
+  for (const Program& program : {PATHWALK, DEADWALK}) {
+    SCOPED_TRACE(program.name);
+    ProgramCall call;
+    call.path = program.path;
+    call.input = SAMPLER_SESSION;
+    call.outputOnTerminal = true;
+    call.arguments = {"--seed", "99"};
+    const CallResult first = CallProgram(call);
+    const CallResult again = CallProgram(call);
+    call.arguments = {"--seed", "100"};
+    const CallResult other = CallProgram(call);
+    ASSERT_EQ(first.exitCode, 0) << first.errors;
+    EXPECT_NE(first.output.find("\x1b[?1049h"), std::string::npos) << "the picture was not on the terminal";
+    EXPECT_EQ(first.output, again.output);
+    EXPECT_NE(first.output, other.output);
+  }
+}
+
+TEST(ProgramSeed, TheShownSeedGivesTheSessionAgain) {
+  const std::regex seedLine("seed ([0-9]+)\n");
+  for (const SeededProgram& seeded : SEEDED_PROGRAMS) {
+    SCOPED_TRACE(seeded.program.name);
+    const CallResult drawn = Call(seeded.program, {"--show-seed"}, seeded.session);
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(drawn.errors, match, seedLine)) << drawn.errors;
+    const CallResult replayed = Call(seeded.program, {"--seed", match[1].str()}, seeded.session);
+    EXPECT_EQ(drawn.output, replayed.output);
+  }
+}
+
+TEST(ProgramSeed, RotatourRunsOfOneSessionDiffer) {
+  // Two runs on the same board within one seeded session: the second takes a
+  // seed derived from the first, so its tour is another one.
+  const CallResult result = Call(ROTATOUR, {"--seed", "7"}, ROTATOUR_SESSION);
+  ASSERT_EQ(result.exitCode, 0);
+  const std::string question = " Another run? (y/n)";
+  const std::size_t firstEnd = result.output.find(question);
+  ASSERT_NE(firstEnd, std::string::npos);
+  const std::string firstRun = result.output.substr(0, firstEnd);
+  const std::string secondRun = result.output.substr(firstEnd + question.size());
+  EXPECT_EQ(secondRun.find(firstRun.substr(firstRun.find("Input slowness"))), std::string::npos)
+      << "the second run repeated the first";
+}
+
+// Returns whether the output holds a braille character (the text picture).
+bool HasTextPicture(const std::string& output) {
+  // U+2800 to U+28FF are E2 A0 80 to E2 A3 BF in UTF-8.
+  for (std::size_t at = output.find('\xE2'); at != std::string::npos; at = output.find('\xE2', at + 1)) {
+    const auto next = static_cast<unsigned char>(at + 1 < output.size() ? output[at + 1] : 0);
+    if (next >= 0xA0 && next <= 0xA3) return true;
+  }
+  return false;
+}
+
+TEST(ProgramWindow, NoWindowDrawsTheTextPictureEvenWithADisplay) {
+  if (!PROGRAMS_HAVE_WINDOW) GTEST_SKIP() << "built without SDL2: the programs never open a window";
+  if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
+    GTEST_SKIP() << "needs a display (CI runs it under Xvfb)";
+  ProgramCall call;
+  call.path = BACKTOUR.path;
+  call.input = "0\n0\n\n\n-1\n";
+  call.keepDisplay = true;
+  const CallResult inWindow = CallProgram(call);
+  call.arguments = {"--no-window"};
+  const CallResult asText = CallProgram(call);
+  ASSERT_EQ(inWindow.exitCode, 0) << inWindow.errors;
+  ASSERT_EQ(asText.exitCode, 0) << asText.errors;
+  EXPECT_FALSE(HasTextPicture(inWindow.output)) << "the picture went to the text although a display was there";
+  EXPECT_TRUE(HasTextPicture(asText.output)) << "--no-window drew no text picture";
+}
+
+}  // namespace
