@@ -61,6 +61,9 @@ class StateTable {
     }
   }
 
+  // Asks for the state's first slot to be brought into the cache.
+  void Prefetch(Key key) const { __builtin_prefetch(&slots_[SlotOf(key)], 1); }
+
   // Returns the count of the state, or nullptr when the table lacks it.
   const WideCount<LIMBS>* Find(Key key) const {
     for (std::size_t i = SlotOf(key);; i = (i + 1) & mask_) {
@@ -90,10 +93,10 @@ class StateTable {
  private:
   static constexpr std::size_t MIN_CAPACITY = 16;
 
-  // Returns the capacity at which the states fill at most half of the slots.
+  // Returns the capacity at which the states fill at most two thirds of the slots.
   static std::size_t CapacityFor(std::size_t states) {
     std::size_t capacity = MIN_CAPACITY;
-    while (capacity < 2 * states) capacity *= 2;
+    while (capacity < states + states / 2) capacity *= 2;
     return capacity;
   }
 

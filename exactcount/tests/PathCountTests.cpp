@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "FrontierCount.h"
 #include "PathCount.h"
 #include "PathEnumeration.h"
 
@@ -92,6 +93,19 @@ TEST(PathCount, OneRowOrColumnHasOnePath) {
 TEST(PathCount, RectanglesCountTheSameBothWaysRound) {
   for (const auto& [rows, columns] : std::vector<std::pair<int, int>>{{3, 17}, {4, 11}, {6, 9}, {7, 8}}) {
     EXPECT_EQ(Count(rows, columns, PathSet::AllPaths), Count(columns, rows, PathSet::AllPaths)) << rows << "x" << columns;
+  }
+}
+
+TEST(PathCount, WideKeysCountAsNarrowOnesDo) {
+  // Only 32 by 32 needs the wide key, and its count is out of reach; the
+  // same plans counted both ways must agree.
+  for (const auto& [rows, columns] : std::vector<std::pair<int, int>>{{2, 40}, {7, 7}, {6, 9}, {9, 6}}) {
+    for (PathSet set : {PathSet::AllPaths, PathSet::DeadwalkReachable}) {
+      const CellPlan plan = PlanCells(rows, columns, set);
+      const CountRun wide = CountOnPlan<WideKey>(plan, CountLimits{});
+      ASSERT_EQ(wide.outcome, CountOutcome::Done);
+      EXPECT_EQ(wide.count, Count(rows, columns, set)) << rows << "x" << columns;
+    }
   }
 }
 
