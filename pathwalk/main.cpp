@@ -5,6 +5,7 @@
 // layered reference form instead: the same dialogue and the same results,
 // only slower (the benchmarks compare the two).
 
+#include "CountCommand.h"
 #include "PathSampler.h"
 #include "PlatformRandom.h"
 #include "ProgramRunner.h"
@@ -17,7 +18,9 @@ constexpr pathwalk::PruneForm PRUNE_FORM = pathwalk::PruneForm::Fast;
 #endif
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  // With arguments the program runs its count mode; without, the dialogue.
+  if (argc > 1) return exactcount::RunCountCommandLine(argc, argv, exactcount::PathSet::AllPaths);
   return platform::RunOnConsole([](platform::Console& console, platform::GraphicsScreen& graphics) {
     // The platform generator serves once, for RAN2's seed.
     const std::int32_t seed = platform::PlatformRandom(platform::ClockSeed()).Draw(32000);
