@@ -32,16 +32,15 @@ using Clock = std::chrono::steady_clock;
 
 // Returns the number of limbs to widen a count of the given limbs to.
 constexpr int WiderLimbs(int limbs) { return limbs < 4 ? limbs + 1 : limbs + limbs / 2; }
-// No state's count reaches 2^2048: a cell adds at most four ways (which of
-// its edges up and left the path uses) to the ways of the cells before it,
-// and a grid has at most 1024 cells, those of its first row and column with
-// at most two ways.
+// No state's count reaches 2^2048: each cell multiplies the ways by at most
+// four (which of its edges up and left the path uses), by at most two in the
+// first row and column, and a grid has at most 1024 cells.
 constexpr int MOST_LIMBS = 32;
-// How many source slots a step scans between looks at the clock and the cancel flag.
+// How many states a step takes between looks at the clock and the cancel flag.
 constexpr std::size_t CHECK_EVERY = 4096;
 // The table size from which additions are queued behind a prefetch.
 constexpr std::size_t QUEUE_ABOVE_BYTES = std::size_t{1} << 20;
-// How many source slots a step scans between progress reports within a cell.
+// How many states a step takes between progress reports within a cell.
 constexpr std::size_t REPORT_EVERY = std::size_t{1} << 20;
 
 // What a count carries from cell to cell besides its states.
