@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "CountCommand.h"
 #include "DeadwalkProgram.h"
 #include "PlatformRandom.h"
 #include "ProgramRunner.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
   platform::AddNoWindowOption(app, consoleOptions);
   // The program's modes beside the dialogue: one platform::AddMode line each.
   std::vector<platform::ModeCommand> modes;
+  platform::AddMode(modes, exactcount::AddCountCommand(app, exactcount::PathSet::DeadwalkReachable));
 
   if (const auto status = platform::ParseCommandLine(app, argc, argv)) return *status;
   if (const auto status = platform::RunChosenMode(modes)) return *status;

@@ -23,12 +23,13 @@ using testing_support::ProgramCall;
 struct Program {
   std::string name;
   std::string path;
+  std::string usage;  // the usage line, without its line end
 };
 
-const Program PATHWALK{"pathwalk", PATHWALK_PATH};
-const Program DEADWALK{"deadwalk", DEADWALK_PATH};
-const Program ROTATOUR{"rotatour", ROTATOUR_PATH};
-const Program BACKTOUR{"backtour", BACKTOUR_PATH};
+const Program PATHWALK{"pathwalk", PATHWALK_PATH, "Usage: pathwalk [OPTIONS] [SUBCOMMAND]"};
+const Program DEADWALK{"deadwalk", DEADWALK_PATH, "Usage: deadwalk [OPTIONS] [SUBCOMMAND]"};
+const Program ROTATOUR{"rotatour", ROTATOUR_PATH, "Usage: rotatour [OPTIONS]"};
+const Program BACKTOUR{"backtour", BACKTOUR_PATH, "Usage: backtour [OPTIONS]"};
 const std::vector<Program> ALL_PROGRAMS{PATHWALK, DEADWALK, ROTATOUR, BACKTOUR};
 
 // Answers that end each dialogue at once, at its first question.
@@ -46,7 +47,7 @@ CallResult Call(const Program& program, std::vector<std::string> arguments, cons
 }
 
 // Returns the usage line the errors end with.
-std::string Usage(const Program& program) { return "Usage: " + program.name + " [OPTIONS]\n"; }
+std::string Usage(const Program& program) { return program.usage + "\n"; }
 
 struct ArgumentCase {
   std::string name;
@@ -135,7 +136,7 @@ TEST(ProgramHelp, FitsIn80ColumnsAndNamesTheUsageAndEveryExitStatus) {
     ASSERT_EQ(result.exitCode, 0);
     const std::vector<std::string> lines = Lines(result.output);
     for (const std::string& line : lines) EXPECT_LE(line.size(), 80u) << line;
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "Usage: " + program.name + " [OPTIONS]"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), program.usage), lines.end());
     const std::string& help = result.output;
     for (const char* status : {"0 done", "1 graphics error", "2 bad options", "74 write error", "106 ", "200 ",
                                "205 ", "207 "})
