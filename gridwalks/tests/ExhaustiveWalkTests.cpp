@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <functional>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "GridWalker.h"
@@ -80,16 +81,23 @@ TEST(BruteForceCounts, DeadEndWalkLosesOnlyTheTurnLeftAboveTheTarget) {
   }
 }
 
-TEST(ExhaustiveWalks, EveryPathCarriesTheReciprocalOfItsProbability) {
-  const Grid grids[] = {{2, 2}, {2, 3}, {2, 6}, {3, 2}, {6, 2}, {3, 3}, {4, 4}, {3, 5}, {5, 3}};
-  for (const Grid g : grids) {
+struct ExhaustiveCase {
+  Grid grid;
+  WalkKind kind;
+};
+
+class ExhaustiveWalks : public testing::TestWithParam<ExhaustiveCase> {};
+
+TEST_P(ExhaustiveWalks, EveryPathCarriesTheReciprocalOfItsProbability) {
+  {
+    const Grid g = GetParam().grid;
+    const WalkKind kind = GetParam().kind;
     const int nodes = g.rows * g.cols, target = nodes - 1;
     const auto deadEndSlots = reference::Neighbours(WalkKind::DeadEnd, g.rows, g.cols);
-    for (const WalkKind kind : {WalkKind::Pruned, WalkKind::DeadEnd}) {
+    {
       const long long paths = kind == WalkKind::Pruned ? reference::AllPaths(g.rows, g.cols) : reference::DeadEndPaths(g.rows, g.cols);
       for (const double bias : {-0.9, -0.5, 0.0, 0.3, 0.5, 0.9}) {
-        SCOPED_TRACE(testing::Message() << g.rows << "x" << g.cols << (kind == WalkKind::Pruned ? " pruned" : " dead-end")
-                                        << " bias " << bias);
+        SCOPED_TRACE(testing::Message() << "bias " << bias);
         const GridWalker walker(kind, g.rows, g.cols, bias);
         std::set<std::vector<int>> complete;
         long long walksToTarget = 0;
@@ -128,5 +136,19 @@ TEST(ExhaustiveWalks, EveryPathCarriesTheReciprocalOfItsProbability) {
     }
   }
 }
+
+// Returns every grid of the exhaustive tests with both walks.
+std::vector<ExhaustiveCase> ExhaustiveCases() {
+  std::vector<ExhaustiveCase> cases;
+  for (const Grid g : {Grid{2, 2}, Grid{2, 3}, Grid{2, 6}, Grid{3, 2}, Grid{6, 2}, Grid{3, 3}, Grid{4, 4}, Grid{3, 5}, Grid{5, 3}})
+    for (const WalkKind kind : {WalkKind::Pruned, WalkKind::DeadEnd}) cases.push_back({g, kind});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Grids, ExhaustiveWalks, testing::ValuesIn(ExhaustiveCases()),
+                         [](const testing::TestParamInfo<ExhaustiveCase>& param) {
+                           return std::to_string(param.param.grid.rows) + "x" + std::to_string(param.param.grid.cols) +
+                                  (param.param.kind == WalkKind::Pruned ? "Pruned" : "DeadEnd");
+                         });
 
 }  // namespace

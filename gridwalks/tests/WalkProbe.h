@@ -22,15 +22,22 @@ struct Probed {
   std::vector<std::size_t> nodesAtDraw;  // for each draw made, how many nodes the path held then
 };
 
-// Returns the walk whose draws are the script, then 0 for any draw beyond it.
-inline Probed RunScripted(const gridwalks::GridWalker& walker, const std::vector<double>& script) {
-  Probed probed;
+// Sets probed to the walk whose draws are the script, then 0 for any draw
+// beyond it (probed's buffers are reused).
+inline void RunScripted(const gridwalks::GridWalker& walker, const std::vector<double>& script, Probed& probed) {
+  probed.nodesAtDraw.clear();
   std::size_t served = 0;
   auto source = [&]() {
     probed.nodesAtDraw.push_back(probed.path.size());
     return served < script.size() ? script[served++] : 0.0;
   };
   probed.outcome = walker.Run(source, probed.path);
+}
+
+// Returns the walk whose draws are the script, then 0 for any draw beyond it.
+inline Probed RunScripted(const gridwalks::GridWalker& walker, const std::vector<double>& script) {
+  Probed probed;
+  RunScripted(walker, script, probed);
   return probed;
 }
 
@@ -49,9 +56,11 @@ struct Interval {
 inline std::vector<Interval> NextDrawIntervals(const gridwalks::GridWalker& walker, std::vector<double> prefix) {
   const std::size_t draw = prefix.size();
   prefix.push_back(0.0);
+  Probed probed;
   const auto choiceAt = [&](double u) {
     prefix.back() = u;
-    return ChoiceOfDraw(RunScripted(walker, prefix), draw);
+    RunScripted(walker, prefix, probed);
+    return ChoiceOfDraw(probed, draw);
   };
   std::vector<Interval> intervals;
   if (RunScripted(walker, prefix).nodesAtDraw.size() <= draw) return intervals;
