@@ -17,19 +17,43 @@ namespace gridwalks {
 // target, where most of the grid lies), then down a row and right a column,
 // each move from all that the moves before it reached, so a round may carry
 // it several nodes on. A move by one column starts only from nodes that do
-// not lie in the column it would leave the row by.
-template <int W>
-NodeSet<W> GrowRound(const GridGeometry& grid, const NodeSet<W>& reached, const NodeSet<W>& open) {
+// not lie in the column it would leave the row by. Up and Down move a set by
+// a row.
+template <int W, class Up, class Down>
+NodeSet<W> GrowRoundBy(const GridGeometry& grid, const NodeSet<W>& reached, const NodeSet<W>& open, Up up, Down down) {
   const NodeSet<W> movesLeft = SetFromWords<W>(grid.leavesLeft);
   const NodeSet<W> movesRight = SetFromWords<W>(grid.leavesRight);
-  const Shift row = grid.row;
-  NodeSet<W> grown = reached | (Lower(reached, row) & open);
+  NodeSet<W> grown = reached | (up(reached) & open);
   grown = grown | (LowerByOne(grown & movesLeft) & open);
-  grown = grown | (Lower(grown, row) & open);
+  grown = grown | (up(grown) & open);
   grown = grown | (LowerByOne(grown & movesLeft) & open);
-  grown = grown | (Higher(grown, row) & open);
+  grown = grown | (down(grown) & open);
   grown = grown | (HigherByOne(grown & movesRight) & open);
   return grown;
+}
+
+// Returns reached grown by one round of moves over open (see GrowRoundBy).
+template <int W>
+NodeSet<W> GrowRound(const GridGeometry& grid, const NodeSet<W>& reached, const NodeSet<W>& open) {
+  const Shift row = grid.row;
+  // Rows of fewer than 64 nodes move by shifts within a word and the next;
+  // longer rows need two words a set at least.
+  if (W == 1 || row.words == 0)
+    return GrowRoundBy(
+        grid, reached, open, [row](const NodeSet<W>& s) { return LowerWithinWord(s, row.bits); },
+        [row](const NodeSet<W>& s) { return HigherWithinWord(s, row.bits); });
+  if constexpr (W > 1) {
+    return GrowRoundBy(
+        grid, reached, open, [row](const NodeSet<W>& s) { return Lower(s, row); },
+        [row](const NodeSet<W>& s) { return Higher(s, row); });
+  }
+  return reached;
+}
+
+// Returns whether reached, grown into grown by one round, stayed as it was.
+template <int W>
+bool StoppedGrowing(const NodeSet<W>& reached, const NodeSet<W>& grown) {
+  return SameWords(reached, grown, 0, W - 1);
 }
 
 // Returns the nodes that the flood from the target over open reaches: the
@@ -41,7 +65,7 @@ NodeSet<W> FloodFromTarget(const GridGeometry& grid, const NodeSet<W>& open) {
   Add(reached, grid.target);
   for (;;) {
     const NodeSet<W> grown = GrowRound(grid, reached, open);
-    if (grown == reached) return reached;
+    if (StoppedGrowing(reached, grown)) return reached;
     reached = grown;
   }
 }
@@ -53,7 +77,7 @@ NodeSet<W> CloseIfCutOff(const GridGeometry& grid, const NodeSet<W>& open, NodeS
   for (;;) {
     if (Holds(reached, grid.target)) return open;
     const NodeSet<W> grown = GrowRound(grid, reached, open);
-    if (grown == reached) return Without(open, reached);
+    if (StoppedGrowing(reached, grown)) return Without(open, reached);
     reached = grown;
   }
 }
@@ -90,7 +114,7 @@ NodeSet<W> CloseCutOff(const GridGeometry& grid, NodeSet<W> open, int node, unsi
         return open;
       }
       const NodeSet<W> grown = GrowRound(grid, reached[i], open);
-      if (grown == reached[i]) {
+      if (StoppedGrowing(reached[i], grown)) {
         // Region i is all there is of it, and lacks the target: it is cut off,
         // and so is every seed in it.
         open = Without(open, grown);
