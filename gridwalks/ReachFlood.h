@@ -4,6 +4,7 @@
 // has entered a node that failed the ring test, the closing of the regions
 // that the node has cut off, found by floods from its open neighbours.
 
+#include <algorithm>
 #include <array>
 
 #include "GridGeometry.h"
@@ -32,9 +33,73 @@ NodeSet<W> GrowRoundBy(const GridGeometry& grid, const NodeSet<W>& reached, cons
   return grown;
 }
 
+// Returns reached grown by one round of moves over open (see GrowRoundBy),
+// working on the words that the round can reach alone: a region much
+// smaller than the grid, as a cut-off one mostly is, costs little more than
+// its own words. A round moves a node at most two rows and two columns
+// towards lower numbers and one row and one column towards higher ones.
+template <int W>
+NodeSet<W> GrowRoundNear(const GridGeometry& grid, const NodeSet<W>& reached, const NodeSet<W>& open) {
+  int low = 0;
+  while (low < W - 1 && reached.word[static_cast<std::size_t>(low)] == 0) ++low;
+  int high = W - 1;
+  while (high > low && reached.word[static_cast<std::size_t>(high)] == 0) --high;
+  const Shift row = grid.row;
+  const int first = std::max(0, low - 2 * row.words - 4);
+  const int last = std::min(W - 1, high + row.words + 2);
+  const auto at = [](const NodeSet<W>& s, int i) { return i >= 0 && i < W ? s.word[static_cast<std::size_t>(i)] : 0; };
+  NodeSet<W> grown = reached;
+  NodeSet<W> moved;
+  // Each move: moved := the move of grown over the range, then grown |= moved & open.
+  const auto join = [&grown, &moved, &open, first, last]() {
+    for (int i = first; i <= last; ++i) {
+      const auto k = static_cast<std::size_t>(i);
+      grown.word[k] |= moved.word[k] & open.word[k];
+    }
+  };
+  const auto up = [&]() {
+    for (int i = first; i <= last; ++i) {
+      const std::uint64_t lowWord = at(grown, i + row.words), highWord = at(grown, i + row.words + 1);
+      moved.word[static_cast<std::size_t>(i)] = (lowWord >> row.bits) | ((highWord << 1) << (63 - row.bits));
+    }
+    join();
+  };
+  const auto left = [&]() {
+    for (int i = first; i <= last; ++i) {
+      const auto k = static_cast<std::size_t>(i);
+      const std::uint64_t next = i + 1 < W ? grown.word[k + 1] & grid.leavesLeft[k + 1] : 0;
+      moved.word[k] = ((grown.word[k] & grid.leavesLeft[k]) >> 1) | (next << 63);
+    }
+    join();
+  };
+  const auto down = [&]() {
+    for (int i = last; i >= first; --i) {
+      const std::uint64_t highWord = at(grown, i - row.words), lowWord = at(grown, i - row.words - 1);
+      moved.word[static_cast<std::size_t>(i)] = (highWord << row.bits) | ((lowWord >> 1) >> (63 - row.bits));
+    }
+    join();
+  };
+  const auto right = [&]() {
+    for (int i = last; i >= first; --i) {
+      const auto k = static_cast<std::size_t>(i);
+      const std::uint64_t before = i > 0 ? grown.word[k - 1] & grid.leavesRight[k - 1] : 0;
+      moved.word[k] = ((grown.word[k] & grid.leavesRight[k]) << 1) | (before >> 63);
+    }
+    join();
+  };
+  up();
+  left();
+  up();
+  left();
+  down();
+  right();
+  return grown;
+}
+
 // Returns reached grown by one round of moves over open (see GrowRoundBy).
 template <int W>
 NodeSet<W> GrowRound(const GridGeometry& grid, const NodeSet<W>& reached, const NodeSet<W>& open) {
+  if constexpr (W >= 4) return GrowRoundNear(grid, reached, open);
   const Shift row = grid.row;
   // Rows of fewer than 64 nodes move by shifts within a word and the next;
   // longer rows need two words a set at least.
