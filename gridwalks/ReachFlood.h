@@ -99,20 +99,23 @@ NodeSet<W> GrowRoundNear(const GridGeometry& grid, const NodeSet<W>& reached, co
 // Returns reached grown by one round of moves over open (see GrowRoundBy).
 template <int W>
 NodeSet<W> GrowRound(const GridGeometry& grid, const NodeSet<W>& reached, const NodeSet<W>& open) {
-  if constexpr (W >= 4) return GrowRoundNear(grid, reached, open);
   const Shift row = grid.row;
-  // Rows of fewer than 64 nodes move by shifts within a word and the next;
-  // longer rows need two words a set at least.
-  if (W == 1 || row.words == 0)
+  const auto withinWord = [&] {
     return GrowRoundBy(
         grid, reached, open, [row](const NodeSet<W>& s) { return LowerWithinWord(s, row.bits); },
         [row](const NodeSet<W>& s) { return HigherWithinWord(s, row.bits); });
-  if constexpr (W > 1) {
+  };
+  if constexpr (W >= 4) {
+    return GrowRoundNear(grid, reached, open);
+  } else if constexpr (W == 1) {
+    return withinWord();
+  } else {
+    // Rows of fewer than 64 nodes move by shifts within a word and the next.
+    if (row.words == 0) return withinWord();
     return GrowRoundBy(
         grid, reached, open, [row](const NodeSet<W>& s) { return Lower(s, row); },
         [row](const NodeSet<W>& s) { return Higher(s, row); });
   }
-  return reached;
 }
 
 // Returns whether reached, grown into grown by one round, stayed as it was.
