@@ -99,11 +99,11 @@ class GridWalker {
 
   // Returns the slot that the uniform u picks by the draw of the walk kind K.
   template <WalkKind K>
-  static int Pick(double u, const StepEntry& w) {
+  static int Pick(double u, const StepEntry& entry) {
     if constexpr (K == WalkKind::Pruned)
-      return (u >= w.firstBound) + (u >= w.secondBound);
+      return (u >= entry.firstBound) + (u >= entry.secondBound);
     else
-      return (u > w.firstBound) + (u > w.secondBound);
+      return (u > entry.firstBound) + (u > entry.secondBound);
   }
 
   // One walk of kind K with node sets of W words.

@@ -23,9 +23,12 @@ enum class WalkKind { Pruned, DeadEnd };
 inline constexpr int MAX_CHOICES = 3;  // the node the walk came from is never open
 
 // What a step from one node with one set of open sides does, in 24 bytes
-// that the walk reads at once: the bounds of the draw (see Weighing) and one
-// word holding the open slots' nodes in slot order (16 bits each), what the
-// step does and the index of its Weighing.
+// that the walk reads at once: the bounds of the draw (copied from its
+// Weighing) and one word holding the open slots' nodes in slot order (16
+// bits each), what the step does (bits 48 to 55) and the index of its
+// Weighing (bits 56 to 63; a table has at most twelve: four orders of the
+// two kinds of choice, away from the target and towards it, for two
+// choices, eight for three).
 struct StepEntry {
   enum Moves : unsigned { DEAD_END, FORCED, DRAWN };  // no open slot; to choice 0 without a draw; a draw picks
 
