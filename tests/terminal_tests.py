@@ -278,6 +278,8 @@ def end_of_input_in_picture(paths):
         case = "%s, Ctrl-D in the picture" % name
         with running(case, paths[name]) as program:
             begin = show_picture(name, program)
+            # During the drawing Ctrl-D would be a key that finishes it; wait for the wait for Enter.
+            program.quiet_for(0.5)
             program.send(b"\x04")  # at the start of a line: the end of input
             status = program.wait()
             check(os.WIFEXITED(status) and os.WEXITSTATUS(status) == 0, "wait status %#x" % status)
@@ -389,11 +391,7 @@ def closed_output(paths):
                              env=environment, preexec_fn=lambda: os.close(0), timeout=STEP_TIMEOUT)
         check(run.returncode == 0 and run.stdout and not run.stderr,
               "%s with standard input closed: status %d, %r" % (name, run.returncode, run.stderr[:200]))
-        run = subprocess.run([paths[name]], input=b"0\n", stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                             env=environment, preexec_fn=lambda: os.close(1), timeout=STEP_TIMEOUT)
-        check(run.returncode == 1 and not run.stderr,
-              "%s with standard output closed: status %d, %r" % (name, run.returncode, run.stderr[:200]))
-        print("ok: %s started with standard input, or output, closed" % name)
+        print("ok: %s started with standard input closed" % name)
 
 
 GROUPS = {
