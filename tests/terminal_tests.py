@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""The built programs in a pseudo-terminal and with a closed output.
+"""The built programs in a terminal, with awkward streams and with awkward displays.
 
-Each group runs its cases and exits non-zero at the first that fails:
+Each group runs its cases and exits non-zero at the first that fails (77:
+skipped, for want of tmux or Xvfb):
 
   terminal_tests.py GROUP --pathwalk P --deadwalk P --rotatour P --backtour P
 
@@ -12,16 +13,40 @@ Groups:
   signals_during_batch  the same while a sampler's long batch runs.
   signal_at_picture_entry  SIGTERM the moment the picture opens, 25 times a
                         program: the terminal must come back every time.
-  end_of_input_in_picture  Ctrl-D while the picture is shown: the terminal is
-                        given back and the program ends with exit code 0.
+  ending_signals        every other signal that ends a program, the same way.
+  ignored_signals       signals ignored at the start stay ignored (nohup, a
+                        background job of a script, SIGPIPE ignored).
+  held_terminal         SIGTERM while the terminal's output is held (Ctrl-S):
+                        the program still ends at once, its modes given back.
+  end_of_input_in_picture  Ctrl-D while the picture waits for Enter: the
+                        terminal is given back and the program ends with 0.
   resize_in_picture     a resized window while the picture is shown: a new
                         frame at the new size, filled with the picture.
+  any_window_size       huge, tiny and empty windows: the frame is capped at
+                        320 by 120 cells and centred; no cells, no frame.
+  no_stale_cells        (tmux) after a resize the screen is exactly what a
+                        program started at that size shows.
+  suspend_and_resume    (tmux, bash) Ctrl-Z in the picture gives the terminal
+                        back, fg takes it again and redraws it whole; Ctrl-Z
+                        during a long batch: the rate leaves out the stop.
+  key_finishes_drawing  a key without Enter finishes a slow drawing and is
+                        used up; the picture stays until Enter. Answers from a
+                        pipe are never used up by the drawing.
+  text_before_work      a batch's first line is on the screen before its work.
   closed_output         standard output closed early (program | head -c 200):
                         the program ends at once, with nothing on its error
                         output; started with standard input closed it ends
-                        with 0, with standard output closed with 1, quietly.
+                        with 0.
+  nonblocking_streams   non-blocking output to a slow reader loses nothing;
+                        waiting on a non-blocking input uses no processor.
+  write_errors          output to /dev/full, or closed: "write error: ..." on
+                        standard error and status 74.
+  silent_display        a display that takes the connection and never answers:
+                        the picture falls back to the terminal in seconds.
+  lost_display          (Xvfb) the display killed during the picture: the
+                        picture goes on on the terminal, and the dialogue too.
 
-Only the standard library is used: the terminal comes from pty.fork().
+Besides the standard library: tmux and Xvfb, where the groups above name them.
 """
 
 import argparse
@@ -499,14 +524,18 @@ def ignored_signals(paths):
         program = subprocess.Popen([paths[name]], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                    stderr=subprocess.PIPE, env=environment,
                                    preexec_fn=lambda: signal.signal(signal.SIGPIPE, signal.SIG_IGN))
-        try:
-            program.stdout.read(200)
-            program.stdout.close()
+
+        def feed():
             try:
                 program.stdin.write(endless_input(name))
                 program.stdin.close()
             except (BrokenPipeError, OSError):
                 pass
+
+        threading.Thread(target=feed, daemon=True).start()
+        try:
+            program.stdout.read(200)
+            program.stdout.close()
             code = program.wait(timeout=STEP_TIMEOUT)
             errors = program.stderr.read()
             check(code == 1, "%s: ended with %d, not with 1 after the closed pipe" % (case, code))
@@ -832,6 +861,229 @@ def lost_display(paths):
     return 0
 
 
+class Tmux:
+    """A terminal emulator with job control for one case: a tmux server of its own, one window running command."""
+
+    def __init__(self, command, columns=80, rows=24):
+        self.directory = tempfile.mkdtemp(prefix="terminal-tests-")
+        self.socket = os.path.join(self.directory, "tmux")
+        self.environment = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "TMUX")}
+        self.environment["TERM"] = "xterm"
+        self.tmux("new-session", "-d", "-x", str(columns), "-y", str(rows), "-s", "case", command)
+        self.tmux("set-option", "-g", "status", "off")
+
+    def tmux(self, *arguments):
+        run = subprocess.run(["tmux", "-S", self.socket, "-f", "/dev/null"] + list(arguments), env=self.environment,
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=STEP_TIMEOUT)
+        check(run.returncode == 0, "tmux %s: %r" % (arguments[0], run.stderr))
+        return run.stdout.decode("utf-8")
+
+    def type(self, text):
+        """Types the text and Enter."""
+        if text:
+            self.tmux("send-keys", "-t", "case", "-l", "--", text)
+        self.tmux("send-keys", "-t", "case", "Enter")
+
+    def keys(self, *keys):
+        self.tmux("send-keys", "-t", "case", *keys)
+
+    def screen(self):
+        """Returns the rows of what the window shows now."""
+        return self.tmux("capture-pane", "-p", "-t", "case").split("\n")[:-1]
+
+    def state(self, name):
+        """Returns a value of the window's state: alternate_on, cursor_flag, pane_tty, ..."""
+        return self.tmux("display-message", "-p", "-t", "case", "#{%s}" % name).strip()
+
+    def resize(self, columns, rows):
+        self.tmux("resize-window", "-t", "case", "-x", str(columns), "-y", str(rows))
+
+    def wait_for(self, what, condition, timeout=STEP_TIMEOUT):
+        deadline = time.monotonic() + timeout
+        while not condition():
+            check(time.monotonic() < deadline, "no %s within %.0f s; the screen shows %r" %
+                  (what, timeout, "\n".join(self.screen())[-600:]))
+            time.sleep(0.05)
+
+    def wait_for_text(self, text, timeout=STEP_TIMEOUT):
+        self.wait_for(repr(text), lambda: text in "\n".join(self.screen()), timeout)
+
+    def settled(self, quiet=0.5):
+        """Waits until the screen has not changed for the given time; returns it."""
+        shown, since = self.screen(), time.monotonic()
+        deadline = since + STEP_TIMEOUT
+        while time.monotonic() - since < quiet:
+            check(time.monotonic() < deadline, "the screen never settles")
+            time.sleep(0.05)
+            now = self.screen()
+            if now != shown:
+                shown, since = now, time.monotonic()
+        return shown
+
+    def close(self):
+        subprocess.run(["tmux", "-S", self.socket, "kill-server"], env=self.environment,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        shutil.rmtree(self.directory, ignore_errors=True)
+
+
+@contextlib.contextmanager
+def in_tmux(case, command, **size):
+    terminal = Tmux(command, **size)
+    try:
+        yield terminal
+    except Failure as failure:
+        raise Failure("%s: %s" % (case, failure))
+    finally:
+        terminal.close()
+
+
+BRAILLE = re.compile("^[\u2800-\u28ff ]*$")
+
+
+def check_picture_screen(screen, columns, rows):
+    """The window shows a picture only: braille and blanks, the last column empty, filling the window one way."""
+    check(len(screen) == rows, "%d rows shown in a window of %d" % (len(screen), rows))
+    check(all(BRAILLE.match(row) for row in screen), "not only the picture: %r" % [r for r in screen if not BRAILLE.match(r)])
+    check(all(len(row.rstrip()) < columns for row in screen), "the last column is not empty")
+    used = [r for r, row in enumerate(screen) if row.strip()]
+    cells = [c for row in screen for c, ch in enumerate(row) if ch != " "]
+    check(used, "an empty screen")
+    check((used[0], used[-1]) == (0, rows - 1) or (min(cells), max(cells)) == (0, columns - 2),
+          "the picture does not fill the window")
+
+
+def shell_run(shell, command, marker):
+    """Runs a command at the shell's prompt and waits until it is done."""
+    shell.type("%s; echo done-$((%d+1))" % (command, marker))
+    shell.wait_for_text("done-%d" % (marker + 1))
+
+
+def tmux_missing():
+    if shutil.which("tmux") is None:
+        print("skipped: no tmux")
+        return True
+    return False
+
+
+SHELL = "env PS1='$ ' bash --norc --noprofile -i"
+PROGRESS = re.compile(r"(\d+) of (\d+) trials, (\d+) trials/s")
+
+
+def suspend_and_resume(paths):
+    """Ctrl-Z gives the terminal back and stops; fg takes it again and draws everything anew."""
+    if tmux_missing():
+        return 77
+    case = "backtour, Ctrl-Z and fg in the picture"
+    with in_tmux(case, SHELL) as shell:
+        directory = shell.directory
+        shell.wait_for_text("$")
+        shell_run(shell, "stty -a > %s/before" % directory, 1)
+        shell.type(paths["backtour"])
+        shell.wait_for_text("(-1 for exit):")
+        shell.type("0")
+        shell.wait_for_text("down(integer)=")
+        shell.type("0")
+        shell.wait_for("the picture", lambda: shell.state("alternate_on") == "1")
+        picture = shell.settled()
+        check_picture_screen(picture, 80, 24)
+        shell.keys("C-z")
+        shell.wait_for_text("Stopped")
+        check(shell.state("alternate_on") == "0", "stopped on the alternate screen")
+        check(shell.state("cursor_flag") == "1", "stopped with the cursor hidden")
+        shell_run(shell, "stty -a > %s/stopped" % directory, 2)
+        shell.resize(100, 30)
+        shell.type("fg")
+        shell.wait_for("the picture again", lambda: shell.state("alternate_on") == "1")
+        check_picture_screen(shell.settled(), 100, 30)
+        check(shell.state("cursor_flag") == "0", "the cursor is shown in the picture")
+        modes = subprocess.run(["stty", "-a", "-F", shell.state("pane_tty")], stdout=subprocess.PIPE).stdout
+        check(b"-echo " in modes, "echo is on in the picture after fg")
+        shell.resize(80, 24)
+        time.sleep(0.3)
+        check(shell.settled() == picture, "back at 80 by 24, another picture")
+        shell.type("")
+        shell.wait_for_text("times.")
+        shell.type("")
+        shell.wait_for_text("(-1 for exit):")
+        shell.type("-1")
+        shell_run(shell, "stty -a > %s/after" % directory, 3)
+        with open(directory + "/before") as before, open(directory + "/stopped") as stopped, \
+                open(directory + "/after") as after:
+            modes = before.read()
+            check(stopped.read() == modes, "other modes while stopped than before")
+            check(after.read() == modes, "other modes after the end than before")
+    print("ok:", case)
+
+    case = "pathwalk, Ctrl-Z and fg during a long batch"
+    with in_tmux(case, SHELL) as shell:
+        shell.wait_for_text("$")
+        shell.type(paths["pathwalk"])
+        shell.wait_for_text("(should be < 1)")
+        shell.type("-1")
+        for attempt in range(200):
+            shell.wait_for_text("(0 to exit)")
+            shell.type("2147483647")
+            time.sleep(1.6)
+            if PROGRESS.search("\n".join(shell.screen())):
+                break
+            shell.wait_for_text("continue")
+            shell.type("")
+            shell.wait_for("the picture", lambda: shell.state("alternate_on") == "1")
+            shell.type("")
+            shell.wait_for("the text screen", lambda: shell.state("alternate_on") == "0")
+        else:
+            raise Failure("every batch ended at a record")
+        time.sleep(1.0)
+        before = int(PROGRESS.findall("\n".join(shell.screen()))[-1][2])
+        shell.keys("C-z")
+        shell.wait_for_text("Stopped")
+        time.sleep(5)
+        shell.type("fg")
+
+        def progress_after_fg():
+            rows = [row for row in shell.screen() if row.strip()]
+            return any(row.startswith("$ fg") for row in rows) and PROGRESS.search(rows[-1])
+
+        shell.wait_for("the progress line after fg", progress_after_fg, timeout=2)
+        time.sleep(0.4)
+        after = int(PROGRESS.findall("\n".join(shell.screen()))[-1][2])
+        check(after > 0.6 * before, "%d trials/s before Ctrl-Z, %d after 5 s stopped: the stop was counted" %
+              (before, after))
+        shell.keys("C-c")
+        shell_run(shell, "true", 4)
+    print("ok: %s (%d trials/s before the stop, %d after)" % (case, before, after))
+    return 0
+
+
+def no_stale_cells(paths):
+    """After a resize the window shows the new frame only, as a program started at that size shows it."""
+    if tmux_missing():
+        return 77
+
+    def picture(terminal):
+        terminal.wait_for_text("(-1 for exit):")
+        terminal.type("0")
+        terminal.wait_for_text("down(integer)=")
+        terminal.type("0")
+        terminal.wait_for("the picture", lambda: terminal.state("alternate_on") == "1")
+        return terminal.settled()
+
+    case = "backtour, resized in the picture"
+    with in_tmux(case, paths["backtour"], columns=80, rows=24) as resized:
+        check_picture_screen(picture(resized), 80, 24)
+        for columns, rows in ((60, 20), (100, 30), (79, 24)):
+            resized.resize(columns, rows)
+            time.sleep(0.3)
+            shown = resized.settled()
+            with in_tmux(case, paths["backtour"], columns=columns, rows=rows) as fresh:
+                expected = picture(fresh)
+            check(shown == expected, "at %d by %d the screen differs from a fresh picture at that size:\n%s" %
+                  (columns, rows, "\n".join(shown)))
+            print("  %d by %d: as a fresh picture" % (columns, rows))
+    print("ok:", case)
+    return 0
+
+
 GROUPS = {
     "signals_in_picture": signals_in_picture,
     "signals_during_batch": signals_during_batch,
@@ -849,6 +1101,8 @@ GROUPS = {
     "write_errors": write_errors,
     "silent_display": silent_display,
     "lost_display": lost_display,
+    "suspend_and_resume": suspend_and_resume,
+    "no_stale_cells": no_stale_cells,
 }
 
 
