@@ -137,6 +137,7 @@ bool SdlGraphics::Open() {
   // The text written before the picture is on the screen while it is drawn.
   output_.Flush();
   lines_.clear();
+  displayLost_ = displayLost_ || DisplayLost();  // also when lost while the window was hidden
   if (displayLost_ || !StartVideo()) {
     inWindow_ = false;
     fallback_->EnterGraphics();
@@ -325,6 +326,7 @@ bool SdlGraphics::TakeEnter() {
 
 void SdlGraphics::Shutdown() {
   // A lost display is not spoken to again: its window and library are left as they are.
+  displayLost_ = displayLost_ || DisplayLost();
   if (!displayLost_) DestroyWindow();
   inWindow_ = false;
   if (videoStarted_ && !displayLost_) {
