@@ -146,8 +146,6 @@ extern "C" void OnEndingSignal(int signal) {
   RaiseWithDefault(signal);
 }
 
-extern "C" void OnStopSignal(int);
-
 // Ctrl-Z: gives the terminal back, stops, and on continuing takes it again.
 extern "C" void OnStopSignal(int) {
   const int savedErrno = errno;
