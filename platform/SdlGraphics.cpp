@@ -66,6 +66,7 @@ void WatchForLoss(SDL_Window* window) {
   XSetIOErrorExitHandler(info.info.x11.display, OnDisplayLost, nullptr);
 }
 
+// Returns whether the window's display has been lost.
 bool DisplayLost() { return displayLost.load(); }
 #else
 void WatchForLoss(SDL_Window*) {}

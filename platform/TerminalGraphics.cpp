@@ -31,6 +31,7 @@ bool InputIsTerminal(int fd) {
          input.st_rdev == output.st_rdev;
 }
 
+// Returns the control sequence that puts the cursor at the cell, counted from 0.
 std::string CursorTo(int row, int column) {
   return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
 }

@@ -121,6 +121,7 @@ int GiveBack(bool bounded) {
   return fd;
 }
 
+// Sets the signal's handler (or SIG_DFL) with the given flags, blocking nothing else meanwhile.
 void SetDisposition(int signal, void (*handler)(int), int flags) {
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
@@ -141,6 +142,7 @@ void RaiseWithDefault(int signal) {
   ::raise(signal);
 }
 
+// A signal that ends the program: the terminal first, then the same signal again.
 extern "C" void OnEndingSignal(int signal) {
   GiveBack(true);
   RaiseWithDefault(signal);
@@ -172,6 +174,7 @@ extern "C" void OnContinue(int) {
   errno = savedErrno;
 }
 
+// A resized window: the picture is drawn whole again at the next chance.
 extern "C" void OnResize(int) { redrawNeeded = true; }
 
 // Returns whether the signal was ignored when the program started.
@@ -180,6 +183,7 @@ bool IgnoredAtStart(int signal) {
   return ::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
 }
 
+// std::terminate: the terminal first, then what terminate does without this handler.
 void OnTerminate() {
   GiveBack(true);
   // The previous handler says what was thrown, now on the normal screen, and aborts.
