@@ -35,8 +35,6 @@ class GraphicsScreen : public WaitHook {
  public:
   static constexpr int WIDTH = 640;
   static constexpr int HEIGHT = 480;
-  // Where the graphics drivers would be sought; no driver files are needed here.
-  static constexpr const char* DRIVER_DIRECTORY = "C:\\tp\\bgi";
 
   ~GraphicsScreen() override = default;
 

@@ -57,7 +57,13 @@ std::optional<std::string> DescriptorInput::ReadLine(WaitHook* hook) {
     }
     char buffer[4096];
     const ssize_t n = ::read(fd_, buffer, sizeof buffer);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // A non-blocking descriptor (set so by whoever shares it): wait for input in poll.
+      pollfd in{fd_, POLLIN, 0};
+      ::poll(&in, 1, hook != nullptr && hook->Waiting() ? WAIT_TICK_MS : -1);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       ended_ = true;
       continue;

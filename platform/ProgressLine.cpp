@@ -2,20 +2,37 @@
 
 #include <cstdio>
 
+#include "TerminalModes.h"
+
 namespace platform {
 
 void ProgressLine::Start(std::int64_t batchLimit) {
+  // What the batch's start wrote is on the screen before the long work begins.
+  console_.Flush();
   if (!active_) return;
   done_ = 0;
   batchLimit_ = batchLimit;
   shown_ = false;
-  started_ = std::chrono::steady_clock::now();
+  started_ = lastLook_ = std::chrono::steady_clock::now();
+  stopped_ = std::chrono::steady_clock::duration::zero();
+  continueCount_ = ContinueCount();
 }
 
 void ProgressLine::Refresh() {
   const auto now = std::chrono::steady_clock::now();
-  if (now - started_ < SHOW_AFTER || (shown_ && now - lastShown_ < REFRESH_EVERY)) return;
-  const double seconds = std::chrono::duration<double>(now - started_).count();
+  // The clock is looked at every few milliseconds while trials run, so a
+  // continue since the last look means that the time in between was spent
+  // stopped: it is not counted, and the line is written again at once.
+  bool continued = false;
+  if (ContinueCount() != continueCount_) {
+    continueCount_ = ContinueCount();
+    stopped_ += now - lastLook_;
+    continued = true;
+  }
+  lastLook_ = now;
+  const auto running = now - started_ - stopped_;
+  if (running < SHOW_AFTER || (shown_ && !continued && now - lastShown_ < REFRESH_EVERY)) return;
+  const double seconds = std::chrono::duration<double>(running).count();
   char text[128];
   std::snprintf(text, sizeof text, "\r  %lld of %lld trials, %.0f trials/s\x1b[K", static_cast<long long>(done_),
                 static_cast<long long>(batchLimit_), static_cast<double>(done_) / seconds);

@@ -2,7 +2,10 @@
 // A status line for long batches, on a terminal only: once a batch has run
 // for more than a second it shows the trials done in the batch, the batch
 // limit and the trials per second, refreshed a few times a second, and erases
-// itself before the report is written. Off a terminal it writes nothing.
+// itself before the report is written. Off a terminal it writes nothing. The
+// time the program spends stopped (Ctrl-Z) does not count towards the rate,
+// and the line is written again as soon as the program is continued. Starting
+// a batch flushes the text written before it, on a terminal or not.
 
 #include <chrono>
 #include <cstdint>
@@ -40,6 +43,9 @@ class ProgressLine {
   std::int64_t batchLimit_ = 0;
   std::chrono::steady_clock::time_point started_{};
   std::chrono::steady_clock::time_point lastShown_{};
+  std::chrono::steady_clock::time_point lastLook_{};  // the last look at the clock
+  std::chrono::steady_clock::duration stopped_{};     // time spent stopped in this batch
+  unsigned continueCount_ = 0;                         // continues seen so far
 };
 
 }  // namespace platform

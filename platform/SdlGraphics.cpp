@@ -1,13 +1,20 @@
 #include "SdlGraphics.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <poll.h>
+#ifdef HAVE_X11
+#include <X11/Xlib.h>
+#endif
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <thread>
+
+#include "DisplayProbe.h"
 
 namespace platform {
 namespace {
@@ -41,6 +48,31 @@ bool IsEnterKey(const SDL_KeyboardEvent& key) {
   return key.repeat == 0 && (key.keysym.sym == SDLK_RETURN || key.keysym.sym == SDLK_KP_ENTER);
 }
 
+#ifdef HAVE_X11
+// The loss of the display is noted by the handlers below and dealt with by
+// SdlGraphics after the call that met it; the display library then returns
+// from its calls without doing anything, instead of ending the program.
+std::atomic<bool> displayLost{false};
+
+extern "C" int OnDisplayError(Display*) { return 0; }
+extern "C" void OnDisplayLost(Display*, void*) { displayLost = true; }
+
+// Has the display library report the loss of the window's display to the handlers above.
+void WatchForLoss(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
+  XSetIOErrorHandler(OnDisplayError);
+  XSetIOErrorExitHandler(info.info.x11.display, OnDisplayLost, nullptr);
+}
+
+// Returns whether the window's display has been lost.
+bool DisplayLost() { return displayLost.load(); }
+#else
+void WatchForLoss(SDL_Window*) {}
+bool DisplayLost() { return false; }
+#endif
+
 }  // namespace
 
 SdlGraphics::SdlGraphics(TextOutput& output, bool onTerminal, int inputFd, std::unique_ptr<GraphicsScreen> fallback)
@@ -50,13 +82,20 @@ SdlGraphics::~SdlGraphics() { Shutdown(); }
 
 bool SdlGraphics::StartVideo() {
   if (videoStarted_) return true;
+  if (displayUnusable_) return false;
   // Only the desktop drivers: without a display the other screens serve, so
-  // no off-screen driver is taken and nothing grabs a text console.
+  // no off-screen driver is taken and nothing grabs a text console. A display
+  // that does not answer within a few seconds is not used for the rest of the
+  // run, so that the picture is not held up again.
   if (!IsSet("SDL_VIDEODRIVER")) {
     std::string drivers;
-    if (IsSet("DISPLAY")) drivers = "x11";
-    if (IsSet("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
-    if (drivers.empty()) return false;
+    if (IsSet("DISPLAY") && XDisplayAnswers(DISPLAY_ANSWER_TIMEOUT)) drivers = "x11";
+    if (IsSet("WAYLAND_DISPLAY") && WaylandDisplayAnswers(DISPLAY_ANSWER_TIMEOUT))
+      drivers += drivers.empty() ? "wayland" : ",wayland";
+    if (drivers.empty()) {
+      displayUnusable_ = true;
+      return false;
+    }
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   }
   // The terminal's own handlers restore it at Ctrl-C and the other ending signals.
@@ -82,6 +121,7 @@ bool SdlGraphics::MakeWindow() {
     return false;
   }
   if (!frame_) frame_ = std::make_unique<SdlPixelFrame>();
+  WatchForLoss(window_);
   return true;
 }
 
@@ -95,7 +135,11 @@ void SdlGraphics::DestroyWindow() {
 }
 
 bool SdlGraphics::Open() {
-  if (!StartVideo()) {
+  // The text written before the picture is on the screen while it is drawn.
+  output_.Flush();
+  lines_.clear();
+  displayLost_ = displayLost_ || DisplayLost();  // also when lost while the window was hidden
+  if (displayLost_ || !StartVideo()) {
     inWindow_ = false;
     fallback_->EnterGraphics();
     return fallback_->Shown();
@@ -109,7 +153,8 @@ bool SdlGraphics::Open() {
   SDL_RaiseWindow(window_);
   DropPendingInput();
   Present();
-  return true;
+  if (CheckDisplay()) return true;
+  return fallback_->Shown();
 }
 
 void SdlGraphics::DrawSegment(const LineSegment& line) {
@@ -117,8 +162,25 @@ void SdlGraphics::DrawSegment(const LineSegment& line) {
     fallback_->Line(line.x1, line.y1, line.x2, line.y2);
     return;
   }
+  lines_.push_back(line);
   frame_->DrawLine(line);
   frameChanged_ = true;
+}
+
+bool SdlGraphics::CheckDisplay() {
+  if (!inWindow_ || !DisplayLost()) return inWindow_;
+  // The display is gone: the window is dropped without another word to it,
+  // and the picture goes on where the display is not needed, with what was
+  // drawn so far.
+  displayLost_ = true;
+  inWindow_ = false;
+  window_ = nullptr;
+  renderer_ = nullptr;
+  texture_ = nullptr;
+  fallback_->EnterGraphics();
+  for (const LineSegment& line : lines_) fallback_->Line(line.x1, line.y1, line.x2, line.y2);
+  lines_.clear();
+  return false;
 }
 
 void SdlGraphics::Hide(bool release) {
@@ -132,6 +194,7 @@ void SdlGraphics::Hide(bool release) {
   inWindow_ = false;
   if (window_ != nullptr) SDL_HideWindow(window_);
   if (release) DestroyWindow();
+  lines_.clear();
   // The cleared text screen, in order with the text around it.
   output_.Write(onTerminal_ ? "\x1b[H\x1b[2J" : "\f");
 }
@@ -141,8 +204,13 @@ void SdlGraphics::Wait(std::int64_t units) {
     fallback_->Pause(units);
     return;
   }
+  output_.Flush();
   // A drawing with a large slowness could otherwise go on for hours.
   HandleEvents();
+  if (!CheckDisplay()) {
+    fallback_->Pause(units);
+    return;
+  }
   if (PausesEnded()) {
     PresentIfDue();
     return;
@@ -154,28 +222,45 @@ void SdlGraphics::Wait(std::int64_t units) {
     if (now >= end) return;
     std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(end - now, SLEEP_SLICE));
     HandleEvents();
+    if (!CheckDisplay()) {
+      fallback_->Pause(std::chrono::duration_cast<std::chrono::microseconds>(end - now) / PAUSE_UNIT);
+      return;
+    }
     if (PausesEnded()) return;
   }
 }
 
 bool SdlGraphics::PausesEnded() {
-  if (!skipPauses_) skipPauses_ = enterPressed_ || InputWaiting(inputFd_);
+  if (!skipPauses_ && (keyOrClick_ || closeRequested_ || InputWaiting(inputFd_))) {
+    // A key or a click in the window only ends the drawing; the picture
+    // stays until Enter. A close request also ends the wait that follows.
+    skipPauses_ = true;
+    keyOrClick_ = false;
+    enterPressed_ = false;
+  }
   return skipPauses_;
 }
 
 void SdlGraphics::BeforeWait() {
-  if (!inWindow_) {
+  if (inWindow_) {
+    HandleEvents();
+    Present();
+  }
+  if (!CheckDisplay()) {
     fallback_->BeforeWait();
     return;
   }
-  HandleEvents();
-  Present();
+  keyOrClick_ = false;
 }
 
 bool SdlGraphics::WhileWaiting() {
   if (!inWindow_) return fallback_->WhileWaiting();
   HandleEvents();
   PresentIfDue();
+  if (!CheckDisplay()) {
+    fallback_->BeforeWait();
+    return fallback_->WhileWaiting();
+  }
   return TakeEnter();
 }
 
@@ -197,14 +282,17 @@ void SdlGraphics::HandleEvents() {
   bool repaint = false;
   SDL_Event event;
   while (SDL_PollEvent(&event) == 1) {
-    if (event.type == SDL_KEYDOWN && IsEnterKey(event.key)) {
-      enterPressed_ = true;
+    if (event.type == SDL_KEYDOWN) {
+      if (IsEnterKey(event.key)) enterPressed_ = true;
+      if (event.key.repeat == 0) keyOrClick_ = true;
+    } else if (event.type == SDL_MOUSEBUTTONDOWN) {
+      keyOrClick_ = true;
     } else if (event.type == SDL_QUIT) {
-      enterPressed_ = true;
+      closeRequested_ = true;
     } else if (event.type == SDL_WINDOWEVENT) {
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
-          enterPressed_ = true;
+          closeRequested_ = true;
           break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
@@ -223,20 +311,26 @@ void SdlGraphics::HandleEvents() {
 void SdlGraphics::DropPendingInput() {
   SDL_PumpEvents();
   SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
+  SDL_FlushEvents(SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP);
   SDL_FlushEvent(SDL_QUIT);
   enterPressed_ = false;
+  closeRequested_ = false;
+  keyOrClick_ = false;
 }
 
 bool SdlGraphics::TakeEnter() {
-  const bool pressed = enterPressed_;
+  const bool pressed = enterPressed_ || closeRequested_;
   enterPressed_ = false;
+  closeRequested_ = false;
   return pressed;
 }
 
 void SdlGraphics::Shutdown() {
-  DestroyWindow();
+  // A lost display is not spoken to again: its window and library are left as they are.
+  displayLost_ = displayLost_ || DisplayLost();
+  if (!displayLost_) DestroyWindow();
   inWindow_ = false;
-  if (videoStarted_) {
+  if (videoStarted_ && !displayLost_) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     videoStarted_ = false;
     if (SDL_WasInit(0) == 0) SDL_Quit();

@@ -4,23 +4,30 @@
 // has room), black, with the lines in white exactly on the pixels of the
 // frame (SdlPixelFrame). Lines show as they are drawn: the window is brought
 // up to date at the pauses (at most once a frame interval) and before every
-// wait for a line. While a read waits, the window keeps answering the desktop,
-// and Enter pressed in it, or closing it, ends the wait as Enter in the
-// terminal does; the answers are still typed in the terminal. Enter in the
-// window, closing it, or input typed while the drawing pauses ends the
-// drawing's pauses, so it finishes at once (the typed line stays for the next
-// read).
+// wait for a line; the text written before is flushed on entry and at every
+// pause. While a read waits, the window keeps answering the desktop, and Enter
+// pressed in it, or closing it, ends the wait as Enter in the terminal does;
+// the answers are still typed in the terminal. A key or a click in the window
+// while the drawing pauses finishes the drawing at once and is used up: the
+// finished picture stays until Enter. A line typed in the terminal meanwhile
+// also finishes it and stays for the next read; closing the window finishes
+// it and ends the wait as well.
 //
 // The choice is made at every entry to graphics mode: when no display can be
-// opened, the screen given as fallback (the terminal picture or the text
-// picture) does all the work, exactly as without this adapter. When a display
-// was found but the window cannot be made, graphics mode is not entered.
+// opened, or the display does not answer within DISPLAY_ANSWER_TIMEOUT, the
+// screen given as fallback (the terminal picture or the text picture) does all
+// the work, exactly as without this adapter. When a display was found but the
+// window cannot be made, graphics mode is not entered. When the X display is
+// lost while the window is up, the window is dropped and the picture goes on,
+// with what was already drawn, on the fallback screen, which serves for the
+// rest of the run.
 //
 // The return to text mode hides the window and clears the text screen; the
 // next entry shows it again, empty. Closing graphics mode destroys it.
 
 #include <chrono>
 #include <memory>
+#include <vector>
 
 #include "Graphics.h"
 #include "SdlPixelFrame.h"
@@ -80,8 +87,11 @@ class SdlGraphics final : public GraphicsScreen {
   void DropPendingInput();
   // Returns whether Enter was pressed (or the window closed) since the last call.
   bool TakeEnter();
-  // Returns whether the drawing's pauses are to end: Enter, a close, or typed input.
+  // Returns whether the drawing's pauses are to end: a key, a click, a close, or typed input.
   bool PausesEnded();
+  // Returns whether the window still shows; after the loss of its display,
+  // moves the picture to the fallback screen and returns false.
+  bool CheckDisplay();
 
   TextOutput& output_;
   bool onTerminal_;
@@ -95,7 +105,12 @@ class SdlGraphics final : public GraphicsScreen {
   int scale_ = 1;
   std::unique_ptr<SdlPixelFrame> frame_;  // made with the first window
   bool frameChanged_ = false;  // the frame changed since the last present
-  bool enterPressed_ = false;
+  bool enterPressed_ = false;     // Enter pressed in the window
+  bool closeRequested_ = false;   // the window was asked to close
+  bool keyOrClick_ = false;       // any key or mouse button pressed in the window
+  bool displayUnusable_ = false;  // the display did not answer: the fallback serves
+  bool displayLost_ = false;      // the display went away: the fallback serves
+  std::vector<LineSegment> lines_;  // the lines of the present picture, for the fallback
   bool skipPauses_ = false;  // Enter or typed input ended the pauses of this picture
   std::chrono::steady_clock::time_point lastPresent_{};
 };

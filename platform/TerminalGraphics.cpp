@@ -1,6 +1,7 @@
 #include "TerminalGraphics.h"
 
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,15 +24,29 @@ bool InputWaiting() {
   return ::poll(&input, 1, 0) > 0 && (input.revents & (POLLIN | POLLHUP)) != 0;
 }
 
+// Returns whether standard input is the terminal on fd.
+bool InputIsTerminal(int fd) {
+  struct stat input, output;
+  return ::isatty(STDIN_FILENO) == 1 && ::fstat(STDIN_FILENO, &input) == 0 && ::fstat(fd, &output) == 0 &&
+         input.st_rdev == output.st_rdev;
+}
+
+// Returns the control sequence that puts the cursor at the cell, counted from 0.
+std::string CursorTo(int row, int column) {
+  return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+}
+
 }  // namespace
 
 bool TerminalGraphics::Open() {
   output_.Flush();
   EnterPictureMode(fd_);
+  keysFromTerminal_ = InputIsTerminal(fd_);
+  if (keysFromTerminal_) ReadKeysSingly(true);
   lines_.clear();
   dirty_ = true;
   skipPauses_ = false;
-  TakeWindowResized();
+  TakeRedrawNeeded();  // the screen was just cleared
   return true;
 }
 
@@ -52,31 +67,39 @@ void TerminalGraphics::Shutdown() {
   RestoreTerminal();
 }
 
-void TerminalGraphics::Render() {
+void TerminalGraphics::Render(bool full) {
   int columns = 80, rows = 24;
   WindowSize(fd_, columns, rows);
   // The last column stays empty, so that no terminal wraps or scrolls.
-  BrailleCanvas canvas(std::max(1, columns - 1), rows);
-  if (!lines_.empty()) {
-    int minX = lines_[0].x1, maxX = minX, minY = lines_[0].y1, maxY = minY;
-    for (const LineSegment& l : lines_) {
-      minX = std::min({minX, l.x1, l.x2});
-      maxX = std::max({maxX, l.x1, l.x2});
-      minY = std::min({minY, l.y1, l.y2});
-      maxY = std::max({maxY, l.y1, l.y2});
+  const int usableColumns = std::max(0, columns - 1);
+  const int frameColumns = std::min(usableColumns, MAX_COLUMNS);
+  const int frameRows = std::min(std::max(0, rows), MAX_ROWS);
+  std::string frame = full ? "\x1b[H\x1b[2J" : "";
+  if (frameColumns > 0 && frameRows > 0) {
+    BrailleCanvas canvas(frameColumns, frameRows);
+    if (!lines_.empty()) {
+      int minX = lines_[0].x1, maxX = minX, minY = lines_[0].y1, maxY = minY;
+      for (const LineSegment& l : lines_) {
+        minX = std::min({minX, l.x1, l.x2});
+        maxX = std::max({maxX, l.x1, l.x2});
+        minY = std::min({minY, l.y1, l.y2});
+        maxY = std::max({maxY, l.y1, l.y2});
+      }
+      const double spanX = std::max(1, maxX - minX), spanY = std::max(1, maxY - minY);
+      const double scale = std::min((canvas.DotWidth() - 1) / spanX, (canvas.DotHeight() - 1) / spanY);
+      const double offsetX = (canvas.DotWidth() - 1 - spanX * scale) / 2;
+      const double offsetY = (canvas.DotHeight() - 1 - spanY * scale) / 2;
+      auto dotX = [&](int x) { return static_cast<int>(std::lround((x - minX) * scale + offsetX)); };
+      auto dotY = [&](int y) { return static_cast<int>(std::lround((y - minY) * scale + offsetY)); };
+      for (const LineSegment& l : lines_) canvas.DrawLine(dotX(l.x1), dotY(l.y1), dotX(l.x2), dotY(l.y2));
     }
-    const double spanX = std::max(1, maxX - minX), spanY = std::max(1, maxY - minY);
-    const double scale = std::min((canvas.DotWidth() - 1) / spanX, (canvas.DotHeight() - 1) / spanY);
-    const double offsetX = (canvas.DotWidth() - 1 - spanX * scale) / 2;
-    const double offsetY = (canvas.DotHeight() - 1 - spanY * scale) / 2;
-    auto dotX = [&](int x) { return static_cast<int>(std::lround((x - minX) * scale + offsetX)); };
-    auto dotY = [&](int y) { return static_cast<int>(std::lround((y - minY) * scale + offsetY)); };
-    for (const LineSegment& l : lines_) canvas.DrawLine(dotX(l.x1), dotY(l.y1), dotX(l.x2), dotY(l.y2));
-  }
-  std::string frame;
-  for (int row = 0; row < canvas.Rows(); ++row) {
-    frame += "\x1b[" + std::to_string(row + 1) + ";1H";
-    frame += canvas.RowText(row);
+    // The frame in the middle of a window larger than it.
+    const int left = (usableColumns - frameColumns) / 2;
+    const int top = (rows - frameRows) / 2;
+    for (int row = 0; row < frameRows; ++row) {
+      frame += CursorTo(top + row, left);
+      frame += canvas.RowText(row);
+    }
   }
   frame += "\x1b[H";
   output_.Write(frame);
@@ -86,17 +109,27 @@ void TerminalGraphics::Render() {
 }
 
 void TerminalGraphics::RenderIfDue() {
-  if (TakeWindowResized()) {
-    Render();
-    return;
+  if (TakeRedrawNeeded())
+    Render(true);
+  else if (dirty_ && std::chrono::steady_clock::now() - lastFrame_ >= FRAME_INTERVAL)
+    Render(false);
+}
+
+bool TerminalGraphics::KeyPressed() {
+  if (!InputWaiting()) return false;
+  if (keysFromTerminal_) {
+    // The key only ends the drawing: it is not an answer.
+    char keys[64];
+    (void)!::read(STDIN_FILENO, keys, sizeof keys);
   }
-  if (dirty_ && std::chrono::steady_clock::now() - lastFrame_ >= FRAME_INTERVAL) Render();
+  return true;
 }
 
 void TerminalGraphics::Wait(std::int64_t units) {
-  // A key typed during the drawing finishes it at once (a large slowness could
-  // otherwise keep it going for hours); the typed line stays for the next read.
-  if (!skipPauses_) skipPauses_ = InputWaiting();
+  output_.Flush();
+  // A key pressed during the drawing finishes it at once (a large slowness
+  // could otherwise keep it going for hours).
+  if (!skipPauses_) skipPauses_ = KeyPressed();
   if (skipPauses_) {
     RenderIfDue();
     return;
@@ -107,7 +140,7 @@ void TerminalGraphics::Wait(std::int64_t units) {
     RenderIfDue();
     const auto now = std::chrono::steady_clock::now();
     if (now >= end) return;
-    if (InputWaiting()) {
+    if (KeyPressed()) {
       skipPauses_ = true;
       return;
     }
@@ -116,12 +149,13 @@ void TerminalGraphics::Wait(std::int64_t units) {
 }
 
 void TerminalGraphics::BeforeWait() {
-  TakeWindowResized();
-  Render();
+  // The wait for Enter reads a line again.
+  ReadKeysSingly(false);
+  Render(TakeRedrawNeeded());
 }
 
 bool TerminalGraphics::WhileWaiting() {
-  if (TakeWindowResized()) Render();
+  if (TakeRedrawNeeded()) Render(true);
   return false;
 }
 

@@ -1,10 +1,18 @@
 #pragma once
 // The graphics screen on a terminal: the picture is drawn in braille dots on
 // the terminal's alternate screen, scaled so that what is drawn fills the
-// window with its proportions kept. Each frame is built in a buffer and
-// written in one go; lines appear as they are drawn (at the pauses and before
-// every wait), and a resized window is drawn again at its new size. Input
-// typed while the drawing pauses ends its pauses, so it finishes at once.
+// window with its proportions kept. The frame has at most MAX_COLUMNS by
+// MAX_ROWS cells (what a 640 by 480 screen fills at one dot per pixel) and is
+// centred in a larger window, so that any reported size is drawn in bounded
+// time and memory; a window of no cells shows nothing. Each frame is built in
+// a buffer and written in one go; lines appear as they are drawn (at the
+// pauses and before every wait). A resized window, or a program continued
+// after a stop, is cleared and drawn whole again at its present size.
+//
+// When standard input is the same terminal, keys are read one by one while
+// the drawing runs: any key finishes the drawing at once and is consumed, and
+// the finished picture stays until Enter. When standard input is something
+// else, input waiting there finishes the drawing and is left for the next read.
 
 #include <chrono>
 #include <vector>
@@ -17,6 +25,8 @@ class TerminalGraphics final : public GraphicsScreen {
  public:
   // One pause unit while the picture is watched.
   static constexpr std::chrono::microseconds PAUSE_UNIT{500};
+  static constexpr int MAX_COLUMNS = WIDTH / 2;
+  static constexpr int MAX_ROWS = HEIGHT / 4;
 
   TerminalGraphics(TextOutput& output, int fd) : output_(output), fd_(fd) {}
   void Shutdown() override;
@@ -31,16 +41,21 @@ class TerminalGraphics final : public GraphicsScreen {
   void Wait(std::int64_t units) override;
 
  private:
-  // Writes the whole frame at the window's present size.
-  void Render();
-  // Writes a frame when something changed and the last one is not too recent.
+  // Writes the whole frame at the window's present size; full: clears the
+  // window first, so that nothing of an earlier size stays.
+  void Render(bool full);
+  // Writes a frame when the window must be drawn whole, or when something
+  // changed and the last frame is not too recent.
   void RenderIfDue();
+  // Returns whether a key (or, off a terminal, input) ends the drawing's pauses.
+  bool KeyPressed();
 
   TextOutput& output_;
   int fd_;
   std::vector<LineSegment> lines_;
   bool dirty_ = false;
-  bool skipPauses_ = false;  // typed input ended the pauses of this picture
+  bool keysFromTerminal_ = false;  // standard input is the picture's terminal
+  bool skipPauses_ = false;        // a key ended the pauses of this picture
   std::chrono::steady_clock::time_point lastFrame_{};
 };
 

@@ -1,13 +1,18 @@
 #include "TerminalModes.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 
 namespace platform {
 namespace {
@@ -16,77 +21,213 @@ constexpr char ENTER_SEQUENCE[] = "\x1b[?1049h\x1b[?25l\x1b[H\x1b[2J";
 // Normal screen, cursor shown, then the cleared text screen with the cursor top-left.
 constexpr char LEAVE_SEQUENCE[] = "\x1b[?25h\x1b[?1049l\x1b[H\x1b[2J";
 
+// The signals whose default action ends the program.
+constexpr int ENDING_SIGNALS[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE,
+                                  SIGUSR1, SIGSEGV, SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,   SIGXCPU, SIGXFSZ,
+                                  SIGVTALRM, SIGPROF, SIGSYS};
+
+// A signal handler gives up writing after this many tries that found the
+// terminal unable to take more, waiting TRY_WAIT_MS each time.
+constexpr int WRITE_TRIES = 10;
+constexpr int TRY_WAIT_MS = 10;
+
 std::atomic<int> pictureFd{-1};
-std::atomic<bool> resized{false};
+std::atomic<bool> keysSingly{false};
+std::atomic<bool> redrawNeeded{false};
+std::atomic<unsigned> continueCount{0};
 termios savedModes;
 bool modesSaved = false;
+std::terminate_handler previousTerminate = nullptr;
 
-void WriteAll(int fd, const char* text, std::size_t length) {
+// Writes the whole text, waiting while the descriptor cannot take more; stops at an error.
+void WriteWaiting(int fd, const char* text, std::size_t length) {
   while (length > 0) {
     const ssize_t n = ::write(fd, text, length);
-    if (n <= 0) return;
-    text += n;
-    length -= static_cast<std::size_t>(n);
+    if (n > 0) {
+      text += n;
+      length -= static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EAGAIN) {
+      pollfd out{fd, POLLOUT, 0};
+      ::poll(&out, 1, -1);
+    } else if (!(n < 0 && errno == EINTR)) {
+      return;
+    }
   }
 }
 
-// Only async-signal-safe calls: it runs from the signal handlers too. The
-// descriptor is cleared only after the terminal is back, so a signal that
-// arrives in between restores it once more, which does no harm.
-void RestoreNow() {
-  const int fd = pictureFd.load();
-  if (fd < 0) return;
-  WriteAll(fd, LEAVE_SEQUENCE, sizeof LEAVE_SEQUENCE - 1);
-  if (modesSaved) ::tcsetattr(fd, TCSADRAIN, &savedModes);
-  pictureFd.store(-1);
+// Writes what the terminal takes within a bounded number of tries, never
+// blocking: the descriptor is non-blocking for the while. Async-signal-safe.
+void WriteBounded(int fd, const char* text, std::size_t length) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0 && (flags & O_NONBLOCK) == 0) ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  int tries = 0;
+  while (length > 0 && tries < WRITE_TRIES) {
+    const ssize_t n = ::write(fd, text, length);
+    if (n > 0) {
+      text += n;
+      length -= static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno != EAGAIN && errno != EINTR) break;
+    ++tries;
+    pollfd out{fd, POLLOUT, 0};
+    ::poll(&out, 1, TRY_WAIT_MS);
+  }
+  if (flags >= 0 && (flags & O_NONBLOCK) == 0) ::fcntl(fd, F_SETFL, flags);
 }
 
-extern "C" void OnEndingSignal(int signal) {
-  RestoreNow();
-  ::signal(signal, SIG_DFL);
+// Returns the modes of the picture, made from the saved ones.
+termios PictureModes() {
+  termios modes = savedModes;
+  modes.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+  if (keysSingly.load()) {
+    modes.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+    modes.c_cc[VMIN] = 1;
+    modes.c_cc[VTIME] = 0;
+  }
+  return modes;
+}
+
+// Takes the picture's modes and screen on fd. Only async-signal-safe calls:
+// the stop handler calls it when the program is continued. The descriptor is
+// noted first, so that a signal from here on gives the terminal back.
+void TakeTerminal(int fd, bool bounded) {
+  modesSaved = ::tcgetattr(fd, &savedModes) == 0;
+  pictureFd.store(fd);
+  if (modesSaved) {
+    const termios modes = PictureModes();
+    ::tcsetattr(fd, TCSANOW, &modes);
+  }
+  if (bounded)
+    WriteBounded(fd, ENTER_SEQUENCE, sizeof ENTER_SEQUENCE - 1);
+  else
+    WriteWaiting(fd, ENTER_SEQUENCE, sizeof ENTER_SEQUENCE - 1);
+}
+
+// Gives the terminal back; returns the descriptor it was taken on, or -1.
+// Only async-signal-safe calls: it runs from the signal handlers too. The
+// descriptor is cleared only after the terminal is back, so a signal that
+// arrives in between restores it once more, which does no harm. The modes are
+// set at once, without waiting for held output to drain.
+int GiveBack(bool bounded) {
+  const int fd = pictureFd.load();
+  if (fd < 0) return -1;
+  if (bounded)
+    WriteBounded(fd, LEAVE_SEQUENCE, sizeof LEAVE_SEQUENCE - 1);
+  else
+    WriteWaiting(fd, LEAVE_SEQUENCE, sizeof LEAVE_SEQUENCE - 1);
+  if (modesSaved) ::tcsetattr(fd, TCSANOW, &savedModes);
+  pictureFd.store(-1);
+  return fd;
+}
+
+// Sets the signal's handler (or SIG_DFL) with the given flags, blocking nothing else meanwhile.
+void SetDisposition(int signal, void (*handler)(int), int flags) {
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  sigemptyset(&action.sa_mask);
+  action.sa_handler = handler;
+  action.sa_flags = flags;
+  ::sigaction(signal, &action, nullptr);
+}
+
+// Sends the signal to the program again with its default action, unblocked,
+// so that it ends (or stops) the program as it would have without the handler.
+void RaiseWithDefault(int signal) {
+  SetDisposition(signal, SIG_DFL, 0);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal);
+  ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
   ::raise(signal);
 }
 
-extern "C" void OnResize(int) { resized = true; }
+// A signal that ends the program: the terminal first, then the same signal again.
+extern "C" void OnEndingSignal(int signal) {
+  GiveBack(true);
+  RaiseWithDefault(signal);
+}
+
+// Ctrl-Z: gives the terminal back, stops, and on continuing takes it again.
+extern "C" void OnStopSignal(int) {
+  const int savedErrno = errno;
+  const int fd = GiveBack(true);
+  RaiseWithDefault(SIGTSTP);
+  // Continued here.
+  SetDisposition(SIGTSTP, OnStopSignal, SA_RESTART);
+  if (fd >= 0) TakeTerminal(fd, true);
+  redrawNeeded = true;
+  errno = savedErrno;
+}
+
+// Also after a stop that could not be caught (SIGSTOP): the shell may have
+// set its own modes meanwhile, and may have written over the picture.
+extern "C" void OnContinue(int) {
+  const int savedErrno = errno;
+  continueCount.fetch_add(1);
+  const int fd = pictureFd.load();
+  if (fd >= 0 && modesSaved) {
+    const termios modes = PictureModes();
+    ::tcsetattr(fd, TCSANOW, &modes);
+  }
+  redrawNeeded = true;
+  errno = savedErrno;
+}
+
+// A resized window: the picture is drawn whole again at the next chance.
+extern "C" void OnResize(int) { redrawNeeded = true; }
+
+// Returns whether the signal was ignored when the program started.
+bool IgnoredAtStart(int signal) {
+  struct sigaction current;
+  return ::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
+
+// std::terminate: the terminal first, then what terminate does without this handler.
+void OnTerminate() {
+  GiveBack(true);
+  // The previous handler says what was thrown, now on the normal screen, and aborts.
+  if (previousTerminate != nullptr) previousTerminate();
+  std::abort();
+}
 
 }  // namespace
 
 void InstallTerminalHandlers() {
-  struct sigaction action;
-  std::memset(&action, 0, sizeof action);
-  sigemptyset(&action.sa_mask);
-  action.sa_handler = OnEndingSignal;
-  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::sigaction(signal, &action, nullptr);
-  action.sa_handler = OnResize;
-  action.sa_flags = SA_RESTART;
-  ::sigaction(SIGWINCH, &action, nullptr);
-  // A closed pipe ends the program quietly, whatever the parent ignored.
-  ::signal(SIGPIPE, SIG_DFL);
+  for (int signal : ENDING_SIGNALS)
+    if (!IgnoredAtStart(signal)) SetDisposition(signal, OnEndingSignal, 0);
+  if (!IgnoredAtStart(SIGTSTP)) SetDisposition(SIGTSTP, OnStopSignal, SA_RESTART);
+  SetDisposition(SIGCONT, OnContinue, SA_RESTART);
+  SetDisposition(SIGWINCH, OnResize, SA_RESTART);
+  previousTerminate = std::set_terminate(OnTerminate);
   std::atexit(RestoreTerminal);
 }
 
 void EnterPictureMode(int fd) {
   if (pictureFd.load() >= 0) return;
-  modesSaved = ::tcgetattr(fd, &savedModes) == 0;
-  // From here on a signal restores the terminal, even before it has changed.
-  pictureFd.store(fd);
-  if (modesSaved) {
-    termios modes = savedModes;
-    modes.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    ::tcsetattr(fd, TCSADRAIN, &modes);
-  }
-  WriteAll(fd, ENTER_SEQUENCE, sizeof ENTER_SEQUENCE - 1);
+  keysSingly = false;
+  TakeTerminal(fd, false);
 }
 
-void RestoreTerminal() { RestoreNow(); }
+void ReadKeysSingly(bool singly) {
+  if (keysSingly.exchange(singly) == singly) return;
+  const int fd = pictureFd.load();
+  if (fd < 0 || !modesSaved) return;
+  const termios modes = PictureModes();
+  ::tcsetattr(fd, TCSANOW, &modes);
+}
+
+void RestoreTerminal() { GiveBack(false); }
 
 bool InPictureMode() { return pictureFd.load() >= 0; }
 
-bool TakeWindowResized() { return resized.exchange(false); }
+bool TakeRedrawNeeded() { return redrawNeeded.exchange(false); }
+
+unsigned ContinueCount() { return continueCount.load(); }
 
 bool WindowSize(int fd, int& columns, int& rows) {
   winsize size{};
-  if (::ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return false;
+  if (::ioctl(fd, TIOCGWINSZ, &size) != 0) return false;
   columns = size.ws_col;
   rows = size.ws_row;
   return true;

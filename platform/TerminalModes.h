@@ -1,26 +1,47 @@
 #pragma once
 // The one place that changes the terminal's modes. Showing a picture switches
 // the terminal to its alternate screen, hides the cursor and turns off the
-// echo of typed keys (so Enter does not scroll the picture); every way out
-// restores it: leaving the picture, a normal exit, the error stops, and the
-// signals that end a program (Ctrl-C, SIGTERM, SIGHUP, SIGQUIT).
+// echo of typed keys (so Enter does not scroll the picture); while a drawing
+// runs, keys can also be read one by one, without waiting for Enter.
+//
+// Every way out gives the terminal back (normal screen, cursor shown, modes as
+// they were, then the cleared text screen): leaving the picture, a normal exit,
+// the error stops, std::terminate, and every signal whose default is to end the
+// program, which then ends by that same signal. A signal that was ignored when
+// the program started stays ignored. The handlers write without blocking, with
+// a bounded number of tries, so a terminal whose output is held (Ctrl-S) does
+// not keep the program from ending.
+//
+// Ctrl-Z (SIGTSTP) gives the terminal back and then stops the program; when it
+// is continued, the picture's modes are taken again and a full redraw is asked
+// for (TakeRedrawNeeded), as after a resized window.
 
 namespace platform {
 
 // Installs the handlers that restore the terminal before a signal ends the
-// program, and the one that notes a resized window. Call once at start.
+// program, the stop and continue handlers, the one that notes a resized
+// window, and the std::terminate handler. Call once at start.
 void InstallTerminalHandlers();
 
 // Switches the terminal on descriptor fd to picture mode.
 void EnterPictureMode(int fd);
+// In picture mode: whether keys are read one by one (true, while a drawing
+// runs) or as lines (false, the default, for the wait for Enter).
+void ReadKeysSingly(bool singly);
 // Leaves picture mode: normal screen, cursor shown, modes as they were. Safe to call at any time.
 void RestoreTerminal();
 bool InPictureMode();
 
-// Returns whether the window was resized since the last call.
-bool TakeWindowResized();
+// Returns whether the screen must be drawn whole again (the window was resized,
+// or the program was continued after a stop) since the last call.
+bool TakeRedrawNeeded();
 
-// Returns the window's size in character cells; false when it cannot be asked.
+// Returns how many times the program has been continued after a stop; a
+// change tells that the time in between was partly spent stopped.
+unsigned ContinueCount();
+
+// Returns the window's size in character cells (either may be 0); false when
+// it cannot be asked.
 bool WindowSize(int fd, int& columns, int& rows);
 
 }  // namespace platform

@@ -24,9 +24,16 @@ class TextOutput {
   bool atLineStart_ = true;
 };
 
-// Standard output (or another descriptor), buffered until Flush.
+// Standard output (or another descriptor), buffered until Flush. A
+// non-blocking descriptor is waited for, so nothing is lost. When the reader
+// has gone (EPIPE) the program ends quietly with CLOSED_READER_EXIT; on any
+// other write error it writes "write error: " and the error's text on
+// standard error and ends with WRITE_ERROR_EXIT.
 class DescriptorOutput final : public TextOutput {
  public:
+  static constexpr int CLOSED_READER_EXIT = 1;
+  static constexpr int WRITE_ERROR_EXIT = 74;
+
   explicit DescriptorOutput(int fd) : fd_(fd) {}
   ~DescriptorOutput() override;
   void Write(std::string_view text) override;
@@ -34,6 +41,9 @@ class DescriptorOutput final : public TextOutput {
   int Descriptor() const { return fd_; }
 
  private:
+  // Ends the program after a failed write with the given errno.
+  [[noreturn]] void WriteFailed(int error);
+
   int fd_;
   std::string buffer_;
 };

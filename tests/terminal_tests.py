@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""The built programs in a pseudo-terminal and with a closed output.
+"""The built programs in a terminal, with awkward streams and with awkward displays.
 
-Each group runs its cases and exits non-zero at the first that fails:
+Each group runs its cases and exits non-zero at the first that fails (77:
+skipped, for want of tmux or Xvfb):
 
   terminal_tests.py GROUP --pathwalk P --deadwalk P --rotatour P --backtour P
 
@@ -12,16 +13,40 @@ Groups:
   signals_during_batch  the same while a sampler's long batch runs.
   signal_at_picture_entry  SIGTERM the moment the picture opens, 25 times a
                         program: the terminal must come back every time.
-  end_of_input_in_picture  Ctrl-D while the picture is shown: the terminal is
-                        given back and the program ends with exit code 0.
+  ending_signals        every other signal that ends a program, the same way.
+  ignored_signals       signals ignored at the start stay ignored (nohup, a
+                        background job of a script, SIGPIPE ignored).
+  held_terminal         SIGTERM while the terminal's output is held (Ctrl-S):
+                        the program still ends at once, its modes given back.
+  end_of_input_in_picture  Ctrl-D while the picture waits for Enter: the
+                        terminal is given back and the program ends with 0.
   resize_in_picture     a resized window while the picture is shown: a new
                         frame at the new size, filled with the picture.
+  any_window_size       huge, tiny and empty windows: the frame is capped at
+                        320 by 120 cells and centred; no cells, no frame.
+  no_stale_cells        (tmux) after a resize the screen is exactly what a
+                        program started at that size shows.
+  suspend_and_resume    (tmux, bash) Ctrl-Z in the picture gives the terminal
+                        back, fg takes it again and redraws it whole; Ctrl-Z
+                        during a long batch: the rate leaves out the stop.
+  key_finishes_drawing  a key without Enter finishes a slow drawing and is
+                        used up; the picture stays until Enter. Answers from a
+                        pipe are never used up by the drawing.
+  text_before_work      a batch's first line is on the screen before its work.
   closed_output         standard output closed early (program | head -c 200):
                         the program ends at once, with nothing on its error
                         output; started with standard input closed it ends
-                        with 0, with standard output closed with 1, quietly.
+                        with 0.
+  nonblocking_streams   non-blocking output to a slow reader loses nothing;
+                        waiting on a non-blocking input uses no processor.
+  write_errors          output to /dev/full, or closed: "write error: ..." on
+                        standard error and status 74.
+  silent_display        a display that takes the connection and never answers:
+                        the picture falls back to the terminal in seconds.
+  lost_display          (Xvfb) the display killed during the picture: the
+                        picture goes on on the terminal, and the dialogue too.
 
-Only the standard library is used: the terminal comes from pty.fork().
+Besides the standard library: tmux and Xvfb, where the groups above name them.
 """
 
 import argparse
@@ -30,11 +55,15 @@ import fcntl
 import os
 import pty
 import re
+import resource
 import select
+import shutil
+import socket
 import signal
 import struct
 import subprocess
 import sys
+import tempfile
 import termios
 import threading
 import time
@@ -62,13 +91,22 @@ def set_window_size(fd, rows, columns):
 class TerminalProgram:
     """A program on the slave side of a pseudo-terminal; the test holds the master."""
 
-    def __init__(self, path, rows=24, columns=80):
+    def __init__(self, path, rows=24, columns=80, display=None, ignored=(), stdin=None):
+        """display: the DISPLAY to give; ignored: signals ignored at the start; stdin: a descriptor for standard input."""
         environment = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
         environment["TERM"] = "xterm"
+        if display is not None:
+            environment["DISPLAY"] = display
         pid, fd = pty.fork()
         if pid == 0:
             try:
                 set_window_size(0, rows, columns)
+                resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+                signal.signal(signal.SIGPIPE, signal.SIG_DFL)  # as a shell starts it; Python ignores it
+                for number in ignored:
+                    signal.signal(number, signal.SIG_IGN)
+                if stdin is not None:
+                    os.dup2(stdin, 0)
                 os.execve(path, [path], environment)
             finally:
                 os._exit(127)
@@ -278,6 +316,8 @@ def end_of_input_in_picture(paths):
         case = "%s, Ctrl-D in the picture" % name
         with running(case, paths[name]) as program:
             begin = show_picture(name, program)
+            # During the drawing Ctrl-D would be a key that finishes it; wait for the wait for Enter.
+            program.quiet_for(0.5)
             program.send(b"\x04")  # at the start of a line: the end of input
             status = program.wait()
             check(os.WIFEXITED(status) and os.WEXITSTATUS(status) == 0, "wait status %#x" % status)
@@ -389,11 +429,659 @@ def closed_output(paths):
                              env=environment, preexec_fn=lambda: os.close(0), timeout=STEP_TIMEOUT)
         check(run.returncode == 0 and run.stdout and not run.stderr,
               "%s with standard input closed: status %d, %r" % (name, run.returncode, run.stderr[:200]))
+        print("ok: %s started with standard input closed" % name)
+
+
+
+CURSOR_TO = re.compile(rb"\x1b\[(\d+);(\d+)H")
+
+
+def frame_cells(output):
+    """Returns the last complete frame as (row, column, text) of each row written, counted from 1."""
+    end = output.rfind(b"\x1b[H")
+    check(end >= 0, "no frame")
+    begin = output.rfind(b"\x1b[H", 0, end)
+    parts = CURSOR_TO.split(output[begin + 3:end])
+    rows = []
+    for at in range(1, len(parts) - 2, 3):
+        rows.append((int(parts[at]), int(parts[at + 1]), parts[at + 2].decode("utf-8")))
+    return rows
+
+
+def backtour_picture(program, slowdown=b"0", since=0, timeout=STEP_TIMEOUT):
+    """Answers backtour's questions (start square 0) up to its picture; returns where the picture began."""
+    at = program.expect(b"(-1 for exit):", since)
+    program.send(b"0\r")
+    at = program.expect(b"down(integer)=", at)
+    program.send(slowdown + b"\r")
+    return program.expect(ENTER_PICTURE, at, timeout=timeout) - len(ENTER_PICTURE)
+
+
+def finish_backtour(program, since):
+    """Leaves backtour's picture with Enter, passes its move table and ends it with -1; checks exit code 0."""
+    program.send(b"\r")
+    at = program.expect(LEAVE_PICTURE, since)
+    at = program.expect(b"times.", at)
+    program.quiet_for(0.2)
+    program.send(b"\r")
+    at = program.expect(b"(-1 for exit):", at)
+    program.send(b"-1\r")
+    status = program.wait()
+    check(os.WIFEXITED(status) and os.WEXITSTATUS(status) == 0, "wait status %#x" % status)
+
+
+def memory_in_use(pid):
+    """Returns the program's resident memory in bytes."""
+    with open("/proc/%d/status" % pid) as status:
+        for line in status:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1]) * 1024
+    return 0
+
+
+def processor_seconds(pid):
+    """Returns the processor time the program has used so far, in seconds."""
+    with open("/proc/%d/stat" % pid) as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+ENDING_SIGNALS = ("SIGHUP", "SIGQUIT", "SIGILL", "SIGABRT", "SIGBUS", "SIGFPE", "SIGUSR1", "SIGSEGV", "SIGUSR2",
+                  "SIGPIPE", "SIGALRM", "SIGXCPU", "SIGVTALRM", "SIGPROF")
+
+
+def ending_signals(paths):
+    """Every signal that ends a program gives the terminal back first, and the program ends by it."""
+    for name in ENDING_SIGNALS:
+        number = getattr(signal, name)
+        case = "backtour, %s in the picture" % name
+        with running(case, paths["backtour"]) as program:
+            begin = show_picture("backtour", program)
+            os.kill(program.pid, number)
+            check_ended_by(program.wait(), number)
+            check_given_back(program, begin)
+        print("ok:", case)
+
+
+def ignored_signals(paths):
+    """Signals ignored at the start (nohup, a background job of a script) stay ignored."""
+    ignored = (signal.SIGHUP, signal.SIGINT, signal.SIGQUIT)
+    case = "backtour started with SIGHUP, SIGINT and SIGQUIT ignored"
+    with running(case, paths["backtour"], ignored=ignored) as program:
+        begin = show_picture("backtour", program)
+        for number in ignored:
+            os.kill(program.pid, number)
+        program.send(b"\x03\x1c")  # Ctrl-C and Ctrl-\ at the terminal
+        program.quiet_for(0.5)
+        check(program.status is None and os.waitpid(program.pid, os.WNOHANG)[0] == 0, "an ignored signal ended it")
+        check(program.output.rfind(LEAVE_PICTURE) < begin, "the picture was left")
+        finish_backtour(program, begin)
+        check_given_back(program, begin)
+    print("ok:", case)
+    environment = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    for name in ("pathwalk", "backtour"):
+        case = "%s | head -c 200 with SIGPIPE ignored" % name
+        program = subprocess.Popen([paths[name]], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE, env=environment,
+                                   preexec_fn=lambda: signal.signal(signal.SIGPIPE, signal.SIG_IGN))
+
+        def feed():
+            try:
+                program.stdin.write(endless_input(name))
+                program.stdin.close()
+            except (BrokenPipeError, OSError):
+                pass
+
+        threading.Thread(target=feed, daemon=True).start()
+        try:
+            program.stdout.read(200)
+            program.stdout.close()
+            code = program.wait(timeout=STEP_TIMEOUT)
+            errors = program.stderr.read()
+            check(code == 1, "%s: ended with %d, not with 1 after the closed pipe" % (case, code))
+            check(errors == b"", "%s: wrote %r to its error output" % (case, errors[:200]))
+        finally:
+            if program.poll() is None:
+                program.kill()
+                program.wait()
+            program.stderr.close()
+        print("ok:", case)
+
+
+def held_terminal(paths):
+    """With the terminal's output held (Ctrl-S), SIGTERM still ends the program at once, its modes given back."""
+    for name in ("backtour", "rotatour"):
+        case = "%s, SIGTERM with the output held" % name
+        with running(case, paths[name]) as program:
+            show_picture(name, program)
+            program.quiet_for(0.5)
+            program.send(b"\x13")  # Ctrl-S
+            time.sleep(0.2)
+            set_window_size(program.fd, 30, 100)  # the next frame now waits for the held output
+            time.sleep(0.5)
+            os.kill(program.pid, signal.SIGTERM)
+            check_ended_by(program.wait(timeout=5), signal.SIGTERM)
+            modes = program.modes_now()
+            check(modes[3] & termios.ECHO and modes[3] & termios.ICANON, "echo or line editing is still off")
+            check(modes[:4] == program.modes_at_start[:4], "the terminal's modes differ from those at the start")
+            program.send(b"\x11")  # Ctrl-Q
+        print("ok:", case)
+
+
+def any_window_size(paths):
+    """Any reported window size is drawn in bounded time and memory; the frame is capped and centred."""
+    case = "backtour, windows of every size"
+    with running(case, paths["backtour"]) as program:
+        begin = show_picture("backtour", program)
+        program.quiet_for(0.3)
+        reference = [text for _, _, text in frame_cells(program.output[begin:])]
+        # (rows, columns, the frame's expected top row and left column, its rows and columns)
+        sizes = ((4000, 4000, 1941, 1840, 120, 320), (150, 400, 16, 40, 120, 320), (65535, 65535, 32708, 32608, 120, 320),
+                 (0, 0, None, None, 0, 0), (1, 1, None, None, 0, 0), (5, 3, 1, 1, 5, 2), (24, 80, 1, 1, 24, 79))
+        for rows, columns, top, left, frame_rows, frame_columns in sizes:
+            since = len(program.output)
+            set_window_size(program.fd, rows, columns)
+            # The whole window is cleared, then the frame follows, then the cursor goes home.
+            at = program.expect(b"\x1b[2J", since, timeout=10)
+            program.expect(b"\x1b[H", at, timeout=10)
+            program.quiet_for(0.3)
+            cells = frame_cells(program.output[since:])
+            where = "window of %d by %d" % (columns, rows)
+            check(len(cells) == frame_rows, "%s: a frame of %d rows, not %d" % (where, len(cells), frame_rows))
+            if cells:
+                check([(r, c) for r, c, _ in cells] == [(top + k, left) for k in range(frame_rows)],
+                      "%s: the frame's rows start at %r" % (where, [(r, c) for r, c, _ in cells[:3]]))
+                check({len(text) for _, _, text in cells} == {frame_columns}, "%s: rows not %d wide" % (where, frame_columns))
+                check(any(text.strip() for _, _, text in cells), "%s: an empty frame" % where)
+            check(memory_in_use(program.pid) < 200 * 1024 * 1024, "%s: %d bytes in use" % (where, memory_in_use(program.pid)))
+            print("  %s: %d rows of %d cells" % (where, len(cells), frame_columns))
+        check([text for _, _, text in frame_cells(program.output)] == reference, "back at 80 by 24, another frame")
+        finish_backtour(program, begin)
+        check_given_back(program, begin)
+    print("ok:", case)
+
+
+def key_finishes_drawing(paths):
+    """A key without Enter finishes a slow drawing and is used up; the picture stays until Enter."""
+    with running("backtour, the finished picture", paths["backtour"]) as program:
+        begin = show_picture("backtour", program)
+        program.quiet_for(0.3)
+        finished = frame_cells(program.output[begin:])
+    case = "backtour, a key during a slow drawing"
+    with running(case, paths["backtour"]) as program:
+        begin = backtour_picture(program, b"300")  # 15 s a move
+        program.expect(b"\x1b[H", program.expect(b"\x1b[1;1H", begin))
+        program.send(b"x")
+        deadline = time.monotonic() + 10
+        while frame_cells(program.output[begin:]) != finished:
+            check(time.monotonic() < deadline, "the drawing did not finish after the key")
+            program.quiet_for(0.1)
+        program.quiet_for(1.0)
+        check(LEAVE_PICTURE not in program.output[begin:], "the picture was left without Enter")
+        program.send(b"\r")
+        at = program.expect(LEAVE_PICTURE, begin)
+        at = program.expect(b"times.", at)
+        # The key was not taken for an answer: the move table waits for Enter.
+        came = program.quiet_for(0.5)
+        check(b"(-1 for exit)" not in came, "the move table did not wait for Enter")
+        program.send(b"\r")
+        program.expect(b"(-1 for exit):", at)
+        program.send(b"-1\r")
+        status = program.wait()
+        check(os.WIFEXITED(status) and os.WEXITSTATUS(status) == 0, "wait status %#x" % status)
+        check_given_back(program, begin)
+    print("ok:", case)
+    case = "backtour, answers from a pipe during a slow drawing"
+    read_end, write_end = os.pipe()
+    os.write(write_end, b"0\n300\n\n\n-1\n")
+    os.close(write_end)
+    try:
+        with running(case, paths["backtour"], stdin=read_end) as program:
+            status = program.wait(timeout=20)
+            check(os.WIFEXITED(status) and os.WEXITSTATUS(status) == 0, "wait status %#x" % status)
+            check(program.output.count(b"(-1 for exit):") == 2 and b"times." in program.output,
+                  "the answers were not all taken in order: %r" % program.output[-300:])
+    finally:
+        os.close(read_end)
+    print("ok:", case)
+
+
+def text_before_work(paths):
+    """What a batch writes before its long work is on the screen at once, not with the progress line a second later."""
+    case = "pathwalk, Recordbreaking X-values: before a long batch"
+    with running(case, paths["pathwalk"]) as program:
+        at = program.expect(b"(should be < 1) ")
+        program.send(b"-1\r")
+        report = re.compile(rb"continue|CR to see last path:")
+        for attempt in range(200):
+            at = program.expect(b"(0 to exit) ", at)
+            program.send(b"2147483647\r")
+            at = program.expect(b"Recordbreaking X-values:", at)
+            check(b"trials/s" not in program.output[at:], "the text came only with the progress line")
+            program.quiet_for(0.5)
+            if not report.search(program.output, at):
+                break
+            at = program.expect(report, at)
+            program.send(b"\r")
+            at = program.expect(ENTER_PICTURE, at)
+            program.send(b"\r")
+            at = program.expect(LEAVE_PICTURE, at)
+        else:
+            raise Failure("every batch ended at a record")
+        program.expect(b"trials/s", at)
+        os.kill(program.pid, signal.SIGTERM)
+        check_ended_by(program.wait(), signal.SIGTERM)
+    print("ok: %s (after %d batches that ended at a record)" % (case, attempt))
+
+
+def without_display(paths):
+    return {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+
+
+def nonblocking_streams(paths):
+    """Standard output and input left non-blocking by whoever shares them: nothing lost, no busy waiting."""
+    environment = without_display(paths)
+    answers = b"0\n0\n\n\n" * 300 + b"-1\n"
+    expected = subprocess.run([paths["backtour"]], input=answers, stdout=subprocess.PIPE, env=environment,
+                              timeout=STEP_TIMEOUT).stdout
+    read_end, write_end = os.pipe()
+    os.set_blocking(write_end, False)
+    program = subprocess.Popen([paths["backtour"]], stdin=subprocess.PIPE, stdout=write_end, env=environment)
+    os.close(write_end)
+    program.stdin.write(answers)
+    program.stdin.close()
+    received = []
+    with os.fdopen(read_end, "rb", buffering=0) as reader:
+        while True:
+            time.sleep(0.001)  # a slow reader
+            chunk = reader.read(4096)
+            if not chunk:
+                break
+            received.append(chunk)
+    code = program.wait(timeout=STEP_TIMEOUT)
+    received = b"".join(received)
+    check(code == 0, "a non-blocking output to a slow reader: status %d" % code)
+    check(received == expected, "a non-blocking output to a slow reader: %d of %d bytes arrived" %
+          (len(received), len(expected)))
+    print("ok: backtour with a non-blocking output and a slow reader (%d bytes)" % len(received))
+
+    read_end, write_end = os.pipe()
+    os.set_blocking(read_end, False)
+    program = subprocess.Popen([paths["backtour"]], stdin=read_end, stdout=subprocess.PIPE, env=environment)
+    os.close(read_end)
+    try:
+        time.sleep(0.5)
+        used = processor_seconds(program.pid)
+        time.sleep(1.5)
+        used = processor_seconds(program.pid) - used
+        os.write(write_end, b"-1\n")
+        os.close(write_end)
+        output, _ = program.communicate(timeout=STEP_TIMEOUT)
+    finally:
+        if program.poll() is None:
+            program.kill()
+            program.wait()
+    check(used < 0.3, "waiting 1.5 s for an answer on a non-blocking input took %.2f s of processor time" % used)
+    check(program.returncode == 0 and output.endswith(b"(-1 for exit):"), "status %d, %r" % (program.returncode, output))
+    print("ok: backtour waiting on a non-blocking input (%.2f s of processor time in 1.5 s)" % used)
+
+
+def write_errors(paths):
+    """A write error other than a closed reader is told on standard error and ends with status 74."""
+    environment = without_display(paths)
+    for name in ("pathwalk", "deadwalk", "rotatour", "backtour"):
+        with open("/dev/full", "wb") as full:
+            run = subprocess.run([paths[name]], input=b"0\n", stdout=full, stderr=subprocess.PIPE,
+                                 env=environment, timeout=STEP_TIMEOUT)
+        check((run.returncode, run.stderr) == (74, b"write error: No space left on device\n"),
+              "%s > /dev/full: status %d, %r" % (name, run.returncode, run.stderr[:200]))
         run = subprocess.run([paths[name]], input=b"0\n", stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                              env=environment, preexec_fn=lambda: os.close(1), timeout=STEP_TIMEOUT)
-        check(run.returncode == 1 and not run.stderr,
+        check((run.returncode, run.stderr) == (74, b"write error: Bad file descriptor\n"),
               "%s with standard output closed: status %d, %r" % (name, run.returncode, run.stderr[:200]))
-        print("ok: %s started with standard input, or output, closed" % name)
+        print("ok: %s with its output full, or closed" % name)
+
+
+class SilentDisplay:
+    """A fake X display that takes connections and never answers."""
+
+    def __init__(self):
+        self.listener = None
+        for number in range(200 + os.getpid() % 500, 1000):
+            if os.path.exists("/tmp/.X11-unix/X%d" % number):
+                continue
+            listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+            try:
+                listener.bind("\0/tmp/.X11-unix/X%d" % number)
+            except OSError:
+                listener.close()
+                continue
+            listener.listen(8)
+            self.listener, self.number = listener, number
+            break
+        check(self.listener is not None, "no free display number")
+        self.connections = []
+        threading.Thread(target=self._accept, daemon=True).start()
+
+    def _accept(self):
+        while True:
+            try:
+                self.connections.append(self.listener.accept()[0])
+            except OSError:
+                return
+
+    def close(self):
+        self.listener.close()
+        for connection in self.connections:
+            connection.close()
+
+
+def silent_display(paths):
+    """A display that takes the connection and never answers: the picture falls back to the terminal."""
+    display = SilentDisplay()
+    try:
+        case = "backtour with a display that never answers"
+        with running(case, paths["backtour"], display=":%d" % display.number) as program:
+            started = time.monotonic()
+            begin = backtour_picture(program, timeout=15)
+            took = time.monotonic() - started
+            check(display.connections, "the display was never asked")
+            program.expect(b"\x1b[H", program.expect(b"\x1b[1;1H", begin), timeout=5)
+            program.send(b"\r")
+            at = program.expect(LEAVE_PICTURE, begin)
+            program.expect(b"times.", at)
+            program.quiet_for(0.2)
+            program.send(b"\r")
+            # The second picture does not wait for the display again.
+            again = time.monotonic()
+            at = backtour_picture(program, since=at)
+            check(time.monotonic() - again < 2, "the second picture waited %.1f s" % (time.monotonic() - again))
+            finish_backtour(program, at)
+            check_given_back(program, begin)
+        print("ok: %s (the first picture after %.1f s)" % (case, took))
+    finally:
+        display.close()
+
+
+@contextlib.contextmanager
+def virtual_display():
+    """Runs an Xvfb for one case; yields it with its display name in .name."""
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen([shutil.which("Xvfb"), "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+                             "-nolisten", "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    try:
+        number = b""
+        while not number.endswith(b"\n"):
+            ready, _, _ = select.select([read_end], [], [], 20)
+            check(ready, "Xvfb gave no display number")
+            chunk = os.read(read_end, 16)
+            check(chunk, "Xvfb ended at its start")
+            number += chunk
+        xvfb.name = ":%d" % int(number)
+        yield xvfb
+    finally:
+        os.close(read_end)
+        if xvfb.poll() is None:
+            xvfb.kill()
+            xvfb.wait()
+
+
+def lost_display(paths):
+    """The X display lost during the picture: the picture goes on on the terminal, the dialogue too."""
+    if shutil.which("Xvfb") is None:
+        print("skipped: no Xvfb")
+        return 77
+    for slowdown in (b"0", b"300"):
+        drawing = "during a slow drawing" if slowdown != b"0" else "while the picture waits for Enter"
+        case = "backtour, the display lost %s" % drawing
+        with virtual_display() as xvfb, running(case, paths["backtour"], display=xvfb.name) as program:
+            at = program.expect(b"(-1 for exit):")
+            program.send(b"0\r")
+            at = program.expect(b"down(integer)=", at)
+            program.send(slowdown + b"\r")  # 300: 15 s a move
+            # The text before the picture is on the screen while the window draws.
+            at = program.expect(b"times", at, timeout=5)
+            program.quiet_for(1.0)
+            check(ENTER_PICTURE not in program.output, "no window: the picture is on the terminal")
+            xvfb.kill()
+            xvfb.wait()
+            begin = program.expect(ENTER_PICTURE, at, timeout=10) - len(ENTER_PICTURE)
+            program.expect(b"\x1b[H", program.expect(b"\x1b[1;1H", begin))
+            frame = frame_cells(program.output[begin:])
+            check(any(text.strip() for _, _, text in frame), "what was drawn is not on the terminal")
+            program.send(b"x")  # finishes a drawing on the terminal; ignored by the wait for Enter
+            program.quiet_for(0.5)
+            finish_backtour(program, begin)
+            check_given_back(program, begin)
+            check(b"XIO" not in program.output and b"X connection" not in program.output,
+                  "the display library wrote its error")
+        print("ok:", case)
+    return 0
+
+
+class Tmux:
+    """A terminal emulator with job control for one case: a tmux server of its own, one window running command."""
+
+    def __init__(self, command, columns=80, rows=24):
+        self.directory = tempfile.mkdtemp(prefix="terminal-tests-")
+        self.socket = os.path.join(self.directory, "tmux")
+        self.environment = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "TMUX")}
+        self.environment["TERM"] = "xterm"
+        self.tmux("new-session", "-d", "-x", str(columns), "-y", str(rows), "-s", "case", command)
+        self.tmux("set-option", "-g", "status", "off")
+
+    def tmux(self, *arguments):
+        run = subprocess.run(["tmux", "-S", self.socket, "-f", "/dev/null"] + list(arguments), env=self.environment,
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=STEP_TIMEOUT)
+        check(run.returncode == 0, "tmux %s: %r" % (arguments[0], run.stderr))
+        return run.stdout.decode("utf-8")
+
+    def type(self, text):
+        """Types the text and Enter."""
+        if text:
+            self.tmux("send-keys", "-t", "case", "-l", "--", text)
+        self.tmux("send-keys", "-t", "case", "Enter")
+
+    def keys(self, *keys):
+        self.tmux("send-keys", "-t", "case", *keys)
+
+    def screen(self):
+        """Returns the rows of what the window shows now."""
+        return self.tmux("capture-pane", "-p", "-t", "case").split("\n")[:-1]
+
+    def state(self, name):
+        """Returns a value of the window's state: alternate_on, cursor_flag, pane_tty, ..."""
+        return self.tmux("display-message", "-p", "-t", "case", "#{%s}" % name).strip()
+
+    def resize(self, columns, rows):
+        self.tmux("resize-window", "-t", "case", "-x", str(columns), "-y", str(rows))
+
+    def wait_for(self, what, condition, timeout=STEP_TIMEOUT):
+        deadline = time.monotonic() + timeout
+        while not condition():
+            check(time.monotonic() < deadline, "no %s within %.0f s; the screen shows %r" %
+                  (what, timeout, "\n".join(self.screen())[-600:]))
+            time.sleep(0.05)
+
+    def wait_for_text(self, text, timeout=STEP_TIMEOUT):
+        self.wait_for(repr(text), lambda: text in "\n".join(self.screen()), timeout)
+
+    def settled(self, quiet=0.5):
+        """Waits until the screen has not changed for the given time; returns it."""
+        shown, since = self.screen(), time.monotonic()
+        deadline = since + STEP_TIMEOUT
+        while time.monotonic() - since < quiet:
+            check(time.monotonic() < deadline, "the screen never settles")
+            time.sleep(0.05)
+            now = self.screen()
+            if now != shown:
+                shown, since = now, time.monotonic()
+        return shown
+
+    def close(self):
+        subprocess.run(["tmux", "-S", self.socket, "kill-server"], env=self.environment,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        shutil.rmtree(self.directory, ignore_errors=True)
+
+
+@contextlib.contextmanager
+def in_tmux(case, command, **size):
+    terminal = Tmux(command, **size)
+    try:
+        yield terminal
+    except Failure as failure:
+        raise Failure("%s: %s" % (case, failure))
+    finally:
+        terminal.close()
+
+
+BRAILLE = re.compile("^[\u2800-\u28ff ]*$")
+
+
+def check_picture_screen(screen, columns, rows):
+    """The window shows a picture only: braille and blanks, the last column empty, filling the window one way."""
+    check(len(screen) == rows, "%d rows shown in a window of %d" % (len(screen), rows))
+    check(all(BRAILLE.match(row) for row in screen), "not only the picture: %r" % [r for r in screen if not BRAILLE.match(r)])
+    check(all(len(row.rstrip()) < columns for row in screen), "the last column is not empty")
+    used = [r for r, row in enumerate(screen) if row.strip()]
+    cells = [c for row in screen for c, ch in enumerate(row) if ch != " "]
+    check(used, "an empty screen")
+    check((used[0], used[-1]) == (0, rows - 1) or (min(cells), max(cells)) == (0, columns - 2),
+          "the picture does not fill the window")
+
+
+def shell_run(shell, command, marker):
+    """Runs a command at the shell's prompt and waits until it is done."""
+    shell.type("%s; echo done-$((%d+1))" % (command, marker))
+    shell.wait_for_text("done-%d" % (marker + 1))
+
+
+def tmux_missing():
+    if shutil.which("tmux") is None:
+        print("skipped: no tmux")
+        return True
+    return False
+
+
+SHELL = "env PS1='$ ' bash --norc --noprofile -i"
+PROGRESS = re.compile(r"(\d+) of (\d+) trials, (\d+) trials/s")
+
+
+def suspend_and_resume(paths):
+    """Ctrl-Z gives the terminal back and stops; fg takes it again and draws everything anew."""
+    if tmux_missing():
+        return 77
+    case = "backtour, Ctrl-Z and fg in the picture"
+    with in_tmux(case, SHELL) as shell:
+        directory = shell.directory
+        shell.wait_for_text("$")
+        shell_run(shell, "stty -a > %s/before" % directory, 1)
+        shell.type(paths["backtour"])
+        shell.wait_for_text("(-1 for exit):")
+        shell.type("0")
+        shell.wait_for_text("down(integer)=")
+        shell.type("0")
+        shell.wait_for("the picture", lambda: shell.state("alternate_on") == "1")
+        picture = shell.settled()
+        check_picture_screen(picture, 80, 24)
+        shell.keys("C-z")
+        shell.wait_for_text("Stopped")
+        check(shell.state("alternate_on") == "0", "stopped on the alternate screen")
+        check(shell.state("cursor_flag") == "1", "stopped with the cursor hidden")
+        shell_run(shell, "stty -a > %s/stopped" % directory, 2)
+        shell.resize(100, 30)
+        shell.type("fg")
+        shell.wait_for("the picture again", lambda: shell.state("alternate_on") == "1")
+        check_picture_screen(shell.settled(), 100, 30)
+        check(shell.state("cursor_flag") == "0", "the cursor is shown in the picture")
+        modes = subprocess.run(["stty", "-a", "-F", shell.state("pane_tty")], stdout=subprocess.PIPE).stdout
+        check(b"-echo " in modes, "echo is on in the picture after fg")
+        shell.resize(80, 24)
+        time.sleep(0.3)
+        check(shell.settled() == picture, "back at 80 by 24, another picture")
+        shell.type("")
+        shell.wait_for_text("times.")
+        shell.type("")
+        shell.wait_for_text("(-1 for exit):")
+        shell.type("-1")
+        shell_run(shell, "stty -a > %s/after" % directory, 3)
+        with open(directory + "/before") as before, open(directory + "/stopped") as stopped, \
+                open(directory + "/after") as after:
+            modes = before.read()
+            check(stopped.read() == modes, "other modes while stopped than before")
+            check(after.read() == modes, "other modes after the end than before")
+    print("ok:", case)
+
+    case = "pathwalk, Ctrl-Z and fg during a long batch"
+    with in_tmux(case, SHELL) as shell:
+        shell.wait_for_text("$")
+        shell.type(paths["pathwalk"])
+        shell.wait_for_text("(should be < 1)")
+        shell.type("-1")
+        for attempt in range(200):
+            shell.wait_for_text("(0 to exit)")
+            shell.type("2147483647")
+            time.sleep(1.6)
+            if PROGRESS.search("\n".join(shell.screen())):
+                break
+            shell.wait_for_text("continue")
+            shell.type("")
+            shell.wait_for("the picture", lambda: shell.state("alternate_on") == "1")
+            shell.type("")
+            shell.wait_for("the text screen", lambda: shell.state("alternate_on") == "0")
+        else:
+            raise Failure("every batch ended at a record")
+        time.sleep(1.0)
+        before = int(PROGRESS.findall("\n".join(shell.screen()))[-1][2])
+        shell.keys("C-z")
+        shell.wait_for_text("Stopped")
+        time.sleep(5)
+        shell.type("fg")
+
+        def progress_after_fg():
+            rows = [row for row in shell.screen() if row.strip()]
+            return any(row.startswith("$ fg") for row in rows) and PROGRESS.search(rows[-1])
+
+        shell.wait_for("the progress line after fg", progress_after_fg, timeout=2)
+        time.sleep(0.4)
+        after = int(PROGRESS.findall("\n".join(shell.screen()))[-1][2])
+        check(after > 0.6 * before, "%d trials/s before Ctrl-Z, %d after 5 s stopped: the stop was counted" %
+              (before, after))
+        shell.keys("C-c")
+        shell_run(shell, "true", 4)
+    print("ok: %s (%d trials/s before the stop, %d after)" % (case, before, after))
+    return 0
+
+
+def no_stale_cells(paths):
+    """After a resize the window shows the new frame only, as a program started at that size shows it."""
+    if tmux_missing():
+        return 77
+
+    def picture(terminal):
+        terminal.wait_for_text("(-1 for exit):")
+        terminal.type("0")
+        terminal.wait_for_text("down(integer)=")
+        terminal.type("0")
+        terminal.wait_for("the picture", lambda: terminal.state("alternate_on") == "1")
+        return terminal.settled()
+
+    case = "backtour, resized in the picture"
+    with in_tmux(case, paths["backtour"], columns=80, rows=24) as resized:
+        check_picture_screen(picture(resized), 80, 24)
+        for columns, rows in ((60, 20), (100, 30), (79, 24)):
+            resized.resize(columns, rows)
+            time.sleep(0.3)
+            shown = resized.settled()
+            with in_tmux(case, paths["backtour"], columns=columns, rows=rows) as fresh:
+                expected = picture(fresh)
+            check(shown == expected, "at %d by %d the screen differs from a fresh picture at that size:\n%s" %
+                  (columns, rows, "\n".join(shown)))
+            print("  %d by %d: as a fresh picture" % (columns, rows))
+    print("ok:", case)
+    return 0
 
 
 GROUPS = {
@@ -403,6 +1091,18 @@ GROUPS = {
     "end_of_input_in_picture": end_of_input_in_picture,
     "resize_in_picture": resize_in_picture,
     "closed_output": closed_output,
+    "ending_signals": ending_signals,
+    "ignored_signals": ignored_signals,
+    "held_terminal": held_terminal,
+    "any_window_size": any_window_size,
+    "key_finishes_drawing": key_finishes_drawing,
+    "text_before_work": text_before_work,
+    "nonblocking_streams": nonblocking_streams,
+    "write_errors": write_errors,
+    "silent_display": silent_display,
+    "lost_display": lost_display,
+    "suspend_and_resume": suspend_and_resume,
+    "no_stale_cells": no_stale_cells,
 }
 
 
@@ -414,11 +1114,10 @@ def main():
     arguments = parser.parse_args()
     paths = {name: getattr(arguments, name) for name in ("pathwalk", "deadwalk", "rotatour", "backtour")}
     try:
-        GROUPS[arguments.group](paths)
+        return GROUPS[arguments.group](paths) or 0
     except Failure as failure:
         print("FAILED:", failure)
         return 1
-    return 0
 
 
 if __name__ == "__main__":

@@ -239,36 +239,65 @@ TEST_F(PlatformSdlWindow, EnterInTheWindowEndsAReadWaitingOnTheTerminal) {
   ::close(fds[1]);
 }
 
-TEST(PlatformSdlWindowPauses, EnterOrTypedInputFinishesTheDrawingAtOnce) {
+// Pushes a press of the left mouse button into the window's event queue.
+void PushClick(SDL_Window* window) {
+  SDL_Event event{};
+  event.type = SDL_MOUSEBUTTONDOWN;
+  event.button.windowID = SDL_GetWindowID(window);
+  event.button.button = SDL_BUTTON_LEFT;
+  event.button.state = SDL_PRESSED;
+  event.button.clicks = 1;
+  ASSERT_EQ(SDL_PushEvent(&event), 1);
+}
+
+TEST(PlatformSdlWindowPauses, AKeyAClickOrTypedInputFinishesTheDrawingAtOnce) {
   if (!HaveDisplay()) GTEST_SKIP() << "no display to open a window on";
   using Clock = std::chrono::steady_clock;
   constexpr std::int64_t LONG_PAUSE = 60000;  // half a minute
-  for (const bool typed : {false, true}) {
-    SCOPED_TRACE(typed ? "a line typed on the terminal" : "Enter in the window");
+  enum class Input { Enter, Key, Click, TypedLine, Close };
+  const std::vector<std::pair<const char*, Input>> inputs = {{"Enter in the window", Input::Enter},
+                                                             {"another key in the window", Input::Key},
+                                                             {"a click in the window", Input::Click},
+                                                             {"a line typed on the terminal", Input::TypedLine},
+                                                             {"a close request", Input::Close}};
+  for (const auto& [name, input] : inputs) {
+    SCOPED_TRACE(name);
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
     platform::StringOutput output;
     SdlGraphics graphics(output, false, fds[0], std::make_unique<platform::RecordingGraphics>());
     graphics.EnterGraphics();
     ASSERT_TRUE(graphics.InWindow());
-    if (typed)
-      ASSERT_EQ(::write(fds[1], "5\n", 2), 2);
-    else
-      PushKey(graphics.Window(), SDLK_RETURN);
+    switch (input) {
+      case Input::Enter: PushKey(graphics.Window(), SDLK_RETURN); break;
+      case Input::Key: PushKey(graphics.Window(), SDLK_x); break;
+      case Input::Click: PushClick(graphics.Window()); break;
+      case Input::TypedLine: ASSERT_EQ(::write(fds[1], "5\n", 2), 2); break;
+      case Input::Close: {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.windowID = SDL_GetWindowID(graphics.Window());
+        event.window.event = SDL_WINDOWEVENT_CLOSE;
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+        break;
+      }
+    }
     const auto start = Clock::now();
     for (int move = 0; move < 10; ++move) {
       graphics.Line(0, move, 100, move);
       graphics.Pause(LONG_PAUSE);
     }
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
+    // A key or a click is used up by the drawing: the finished picture stays
+    // until Enter. Only closing the window also ends the wait that follows.
     graphics.BeforeWait();
-    EXPECT_EQ(graphics.WhileWaiting(), !typed);  // Enter in the window also ends the wait that follows
-    // The next picture pauses again.
+    EXPECT_EQ(graphics.WhileWaiting(), input == Input::Close);
     graphics.ReturnToText();
-    if (typed) {
+    if (input == Input::TypedLine) {
       char line[2];
       ASSERT_EQ(::read(fds[0], line, 2), 2);  // the typed line was left for the program to read
     }
+    // The next picture pauses again.
     graphics.EnterGraphics();
     const auto again = Clock::now();
     graphics.Pause(60);
@@ -276,6 +305,14 @@ TEST(PlatformSdlWindowPauses, EnterOrTypedInputFinishesTheDrawingAtOnce) {
     ::close(fds[0]);
     ::close(fds[1]);
   }
+}
+
+TEST_F(PlatformSdlWindow, TheTextBeforeThePictureIsFlushedAtEntryAndAtEveryPause) {
+  Enter();
+  const int atEntry = output.Flushes();
+  EXPECT_GE(atEntry, 1);
+  graphics.Pause(1);
+  EXPECT_GT(output.Flushes(), atEntry);
 }
 
 TEST_F(PlatformSdlWindow, HidesAndShowsAgainManyTimes) {

@@ -1,0 +1,110 @@
+#include "DisplayProbe.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Sets DISPLAY for one test and puts the old value back.
+class DisplayName {
+ public:
+  explicit DisplayName(const std::string& name) {
+    if (const char* old = ::getenv("DISPLAY")) old_ = old;
+    ::setenv("DISPLAY", name.c_str(), 1);
+  }
+  ~DisplayName() {
+    if (old_)
+      ::setenv("DISPLAY", old_->c_str(), 1);
+    else
+      ::unsetenv("DISPLAY");
+  }
+
+ private:
+  std::optional<std::string> old_;
+};
+
+// A local X display socket (abstract namespace) at a free number; answers:
+// whether it sends a byte to each connection it takes.
+class FakeDisplay {
+ public:
+  explicit FakeDisplay(bool answers) {
+    for (number_ = 600 + ::getpid() % 300; number_ < 1000; ++number_) {
+      listener_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      const std::string path = "/tmp/.X11-unix/X" + std::to_string(number_);
+      std::memcpy(address.sun_path + 1, path.data(), path.size());
+      const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + path.size());
+      if (::access(path.c_str(), F_OK) != 0 && ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) == 0)
+        break;
+      ::close(listener_);
+      listener_ = -1;
+    }
+    if (listener_ < 0) return;
+    ::listen(listener_, 4);
+    server_ = std::thread([this, answers] {
+      const int connection = ::accept(listener_, nullptr, nullptr);
+      if (connection < 0) return;
+      char opening[12];
+      if (answers && ::recv(connection, opening, sizeof opening, MSG_WAITALL) == 12) (void)!::send(connection, "\0", 1, 0);
+      // Held open until the other side closes it, as a display that never answers holds it.
+      char rest[64];
+      while (::recv(connection, rest, sizeof rest, 0) > 0) {
+      }
+      ::close(connection);
+    });
+  }
+  ~FakeDisplay() {
+    if (listener_ >= 0) ::shutdown(listener_, SHUT_RDWR);
+    if (server_.joinable()) server_.join();
+    if (listener_ >= 0) ::close(listener_);
+  }
+  bool Listening() const { return listener_ >= 0; }
+  std::string Name() const { return ":" + std::to_string(number_) + ".0"; }
+
+ private:
+  int number_ = 0;
+  int listener_ = -1;
+  std::thread server_;
+};
+
+TEST(PlatformDisplayProbe, NamesItCannotReadAreLeftToTheWindowLibrary) {
+  for (const char* name : {"", "/private/tmp/launch/org.x:0", "host::0", "no-number", ":x"}) {
+    SCOPED_TRACE(name);
+    DisplayName display(name);
+    EXPECT_TRUE(platform::XDisplayAnswers(200ms));
+  }
+}
+
+TEST(PlatformDisplayProbe, ADisplayThatNeverAnswersIsGivenUpAfterTheTimeout) {
+  FakeDisplay silent(false);
+  ASSERT_TRUE(silent.Listening());
+  DisplayName display(silent.Name());
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(platform::XDisplayAnswers(300ms));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 300ms);
+}
+
+TEST(PlatformDisplayProbe, ADisplayThatAnswersOrIsMissing) {
+  {
+    FakeDisplay answering(true);
+    ASSERT_TRUE(answering.Listening());
+    DisplayName display(answering.Name());
+    EXPECT_TRUE(platform::XDisplayAnswers(5000ms));
+  }
+  // Nothing listens there any more (and there is no network display of that number).
+  DisplayName display(":999");
+  EXPECT_FALSE(platform::XDisplayAnswers(300ms));
+}
+
+}  // namespace
