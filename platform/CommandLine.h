@@ -16,13 +16,14 @@
 #include <vector>
 
 #include "ProgramRunner.h"
+#include "TextOutput.h"
 
 namespace platform {
 
 // The exit status of bad options or arguments.
 inline constexpr int EXIT_BAD_USAGE = 2;
 // The exit status of a write error other than a closed reader.
-inline constexpr int EXIT_WRITE_ERROR = 74;
+inline constexpr int EXIT_WRITE_ERROR = DescriptorOutput::WRITE_ERROR_EXIT;
 
 // The exit statuses, as every program's help lists them.
 inline constexpr const char* EXIT_STATUS_HELP =
