@@ -70,7 +70,12 @@ class FakeDisplay {
     if (listener_ >= 0) ::close(listener_);
   }
   bool Listening() const { return listener_ >= 0; }
-  std::string Name() const { return ":" + std::to_string(number_) + ".0"; }
+  std::string Name() const {
+    std::string name = ":";
+    name += std::to_string(number_);
+    name += ".0";
+    return name;
+  }
 
  private:
   int number_ = 0;
