@@ -1,0 +1,35 @@
+#include "ExactCounts.h"
+
+#ifdef HAVE_EXACTCOUNT
+#include <map>
+#include <mutex>
+#include <tuple>
+
+#include "PathCount.h"
+#endif
+
+namespace estimate {
+
+#ifdef HAVE_EXACTCOUNT
+std::optional<ExactCount> KnownExactCount(bool deadEnds, int rows, int cols) {
+  static std::mutex mutex;
+  static std::map<std::tuple<bool, int, int>, std::optional<ExactCount>> known;
+  const std::lock_guard lock(mutex);
+  const auto key = std::make_tuple(deadEnds, rows, cols);
+  const auto found = known.find(key);
+  if (found != known.end()) return found->second;
+  exactcount::CountLimits limits;
+  limits.maxSeconds = 1;
+  const exactcount::CountRun run = exactcount::CountPaths(
+      rows, cols, deadEnds ? exactcount::PathSet::DeadwalkReachable : exactcount::PathSet::AllPaths, limits);
+  std::optional<ExactCount> count;
+  if (run.outcome == exactcount::CountOutcome::Done) count = ExactCount{run.count.get_str(), run.count.get_d()};
+  known.emplace(key, count);
+  return count;
+}
+#else
+// Built without the exact counter: no count is known.
+std::optional<ExactCount> KnownExactCount(bool, int, int) { return std::nullopt; }
+#endif
+
+}  // namespace estimate
