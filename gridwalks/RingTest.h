@@ -1,0 +1,60 @@
+#pragma once
+// The local test that tells when entering a node cannot cut anything off.
+//
+// Call a set A of open nodes closed when it is exactly the set that the flood
+// from the target over it reaches. Let A be closed, let the walk enter one
+// node v of A (not the target), and let A' be A without v. Take any u in
+// A'. The flood over A reached u along a path of nodes of A from the target;
+// if the path misses v it lies in A'. If it passes v, the nodes a and b
+// before and after v on it are grid neighbours of v in A'. Consecutive cells
+// of the ring of eight cells around v are grid neighbours of one another, so
+// when all open grid neighbours of v lie on one run of open ring cells, that
+// run leads from a to b inside A', and putting it in place of a, v, b gives
+// a path from the target to u inside A'. Hence A' is closed too, and a flood
+// would close nothing. Cells beyond the grid's edge count as closed, so a
+// run never leaves the grid.
+
+#include <array>
+#include <cstdint>
+
+#include "GridGeometry.h"
+#include "NodeSet.h"
+
+namespace gridwalks {
+
+// Returns the open cells around a node: bit k for cell k of GridGeometry's Cell order.
+template <int W>
+inline unsigned CellBits(const NodeSet<W>& open, const Cells& cells) {
+  unsigned bits = 0;
+  for (std::size_t k = 0; k < CELLS; ++k) bits |= static_cast<unsigned>(Holds(open, cells[k])) << k;
+  return bits;
+}
+
+// The ring of eight cells clockwise from the cell above, as Cell numbers: the
+// even places are the grid neighbours, each odd place the corner between the
+// two beside it.
+inline constexpr std::array<int, CELLS> RING = {ABOVE, ABOVE_RIGHT, RIGHT, BELOW_RIGHT, BELOW, BELOW_LEFT, LEFT, ABOVE_LEFT};
+
+// For each set of open cells: whether the open grid neighbours lie on at most
+// one run of open cells along the ring. Runs are counted as open neighbours
+// less the links between neighbours at places k and k + 2 through an open
+// corner between them; four links close the ring into one run.
+inline constexpr std::array<bool, 1 << CELLS> JOINED_RINGS = [] {
+  std::array<bool, 1 << CELLS> joined{};
+  for (unsigned bits = 0; bits < joined.size(); ++bits) {
+    const auto open = [bits](int place) { return ((bits >> RING[static_cast<std::size_t>(place % CELLS)]) & 1) != 0; };
+    int neighbours = 0, links = 0;
+    for (int place = 0; place < CELLS; place += 2) {
+      neighbours += open(place);
+      links += open(place) && open(place + 1) && open(place + 2);
+    }
+    joined[bits] = links == 4 || neighbours - links <= 1;
+  }
+  return joined;
+}();
+
+// Returns whether the open grid neighbours among the open cells (CellBits)
+// stay joined to one another without the node in the middle.
+inline bool JoinedAround(unsigned cellBits) { return JOINED_RINGS[cellBits]; }
+
+}  // namespace gridwalks

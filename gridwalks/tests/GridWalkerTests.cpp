@@ -1,0 +1,104 @@
+// The walker against the plain walks of WalkReference.h on the same draws,
+// its limits, and what its outcomes must satisfy on any grid.
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <stdexcept>
+
+#include "GridWalker.h"
+#include "WalkReference.h"
+
+namespace {
+
+using gridwalks::GridWalker;
+using gridwalks::WalkKind;
+
+TEST(GridWalkerLimits, RejectsGridsAndBiasesOutsideTheLimits) {
+  struct Case {
+    int rows, cols;
+    double bias;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (const Case& c : {Case{1, 5, 0}, Case{5, 1, 0}, Case{0, 0, 0}, Case{-2, -3, 0}, Case{40, 40, 0}, Case{2, 513, 0},
+                        Case{33, 32, 0}, Case{65536, 65536, 0}, Case{3, 3, 1}, Case{3, 3, -1}, Case{3, 3, 1.5}, Case{3, 3, nan}}) {
+    for (const WalkKind kind : {WalkKind::Pruned, WalkKind::DeadEnd})
+      EXPECT_THROW(GridWalker(kind, c.rows, c.cols, c.bias), std::invalid_argument) << c.rows << "x" << c.cols << " " << c.bias;
+  }
+}
+
+TEST(GridWalkerLimits, AcceptsTheExtremeGrids) {
+  struct Case {
+    int rows, cols;
+  };
+  for (const Case& c : {Case{2, 2}, Case{2, 512}, Case{512, 2}, Case{32, 32}, Case{1024 / 3, 3}}) {
+    const GridWalker walker(WalkKind::Pruned, c.rows, c.cols, 0.99);
+    EXPECT_EQ(walker.Nodes(), c.rows * c.cols);
+  }
+}
+
+// Walks of both kinds on many grids and biases: the walker and the plain
+// reference, fed the same draws, take the same path to the same X.
+TEST(GridWalkerAgreement, FollowsThePlainWalkOnTheSameDraws) {
+  struct Case {
+    int rows, cols, trials;
+  };
+  const Case cases[] = {{2, 2, 20},  {2, 7, 100}, {7, 2, 100}, {3, 3, 100}, {5, 5, 100}, {4, 9, 100},
+                        {11, 11, 40}, {8, 8, 40},  {9, 15, 20}, {7, 31, 8},  {31, 7, 8},  {16, 64, 2},
+                        {2, 512, 2},  {512, 2, 2}, {32, 32, 2}, {33, 31, 2}, {3, 341, 2}};
+  for (const Case& c : cases) {
+    for (const WalkKind kind : {WalkKind::Pruned, WalkKind::DeadEnd}) {
+      for (const double bias : {-0.9, 0.0, 0.5, 0.9}) {
+        const GridWalker walker(kind, c.rows, c.cols, bias);
+        reference::Uniform fast(1234), plain(1234);
+        std::vector<int> path;
+        for (int trial = 0; trial < c.trials; ++trial) {
+          const gridwalks::TrialOutcome outcome = walker.Run(fast, path);
+          const reference::Walk walk = reference::RunWalk(kind, c.rows, c.cols, bias, plain);
+          SCOPED_TRACE(testing::Message() << c.rows << "x" << c.cols << (kind == WalkKind::Pruned ? " pruned" : " dead-end")
+                                          << " bias " << bias << " trial " << trial);
+          ASSERT_EQ(path, walk.path);
+          ASSERT_EQ(outcome.x, walk.x);
+          ASSERT_EQ(outcome.deadEnd, walk.deadEnd);
+          ASSERT_EQ(outcome.length + 1, static_cast<int>(walk.path.size()));
+          ASSERT_EQ(outcome.freeNodes, c.rows * c.cols - 1 - outcome.length);
+          if (kind == WalkKind::Pruned) {
+            ASSERT_FALSE(outcome.deadEnd);
+          }
+        }
+      }
+    }
+  }
+}
+
+// The first step leaves the corner by one of its two neighbours, both one
+// step further from the target, with probability 1/2 whatever the bias.
+TEST(GridWalkerSteps, FirstStepHalvesTheChanceOnEveryGrid) {
+  for (const WalkKind kind : {WalkKind::Pruned, WalkKind::DeadEnd}) {
+    for (const double bias : {-0.9, 0.7}) {
+      const GridWalker walker(kind, 6, 4, bias);
+      for (const double u : {0.0, 0.49, 0.51, 0.99}) {
+        // The walk's later steps go where a draw of u sends them; only the first matters here.
+        int draws = 0;
+        auto source = [&draws, u]() {
+          ++draws;
+          return u;
+        };
+        std::vector<int> path;
+        const auto outcome = walker.Run(source, path);
+        ASSERT_GE(path.size(), 2u);
+        // Slot 0 is the node to the right for the pruned walk, the one below for the dead-end walk.
+        if (kind == WalkKind::Pruned)
+          EXPECT_EQ(path[1], u < 0.5 ? 1 : 4) << u;
+        else
+          EXPECT_EQ(path[1], u <= 0.5 ? 4 : 1) << u;
+        EXPECT_GE(draws, 1);
+        if (!outcome.deadEnd) {
+          EXPECT_GE(outcome.x, 2.0);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
