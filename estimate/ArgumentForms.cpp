@@ -28,7 +28,7 @@ std::optional<std::uint64_t> ParseDigits(const std::string& text) {
 }  // namespace
 
 std::optional<std::uint64_t> ParseTrials(const std::string& text, std::string& problem) {
-  const std::string bad = "--trials must be a whole number from 1 to 2^63 - 1 (such as 1000000 or 1e6), not '" +
+  const std::string bad = "must be a whole number from 1 to 2^63 - 1 (such as 1000000 or 1e6), not '" +
                           text + "'";
   if (!text.empty() && text[0] == '-') {
     problem = bad;
@@ -99,11 +99,11 @@ std::optional<double> ParseBias(const std::string& text, std::string& problem) {
   errno = 0;
   const double bias = std::strtod(begin, &end);
   if (text.empty() || end != begin + text.size() || std::isspace(static_cast<unsigned char>(text[0]))) {
-    problem = "--bias must be a number, not '" + text + "'";
+    problem = "must be a number, not '" + text + "'";
     return std::nullopt;
   }
   if (!(bias > -1 && bias < 1)) {
-    problem = "--bias must lie strictly between -1 and 1 (the step weights are 1 + bias and 1 - bias), not " + text;
+    problem = "must lie strictly between -1 and 1 (the step weights are 1 + bias and 1 - bias), not " + text;
     return std::nullopt;
   }
   return bias;
@@ -111,7 +111,7 @@ std::optional<double> ParseBias(const std::string& text, std::string& problem) {
 
 std::optional<GridSize> ParseGrid(const std::string& text, std::string& problem) {
   const std::size_t cross = text.find_first_of("xX");
-  const std::string bad = "--grid must be RxC with at least 2 rows and 2 columns and at most " +
+  const std::string bad = "must be RxC with at least 2 rows and 2 columns and at most " +
                           std::to_string(MAX_GRID_NODES) + " nodes, not '" + text + "'";
   if (cross == std::string::npos) {
     problem = bad;
@@ -129,7 +129,7 @@ std::optional<GridSize> ParseGrid(const std::string& text, std::string& problem)
 
 std::optional<std::uint64_t> ParseSeed(const std::string& text, std::string& problem) {
   const std::optional<std::uint64_t> seed = ParseDigits(text);
-  if (!seed) problem = "--seed must be a whole number from 0 to 2^64 - 1, not '" + text + "'";
+  if (!seed) problem = "must be a whole number from 0 to 2^64 - 1, not '" + text + "'";
   return seed;
 }
 
@@ -140,7 +140,7 @@ std::optional<ShardSpec> ParseShard(const std::string& text, std::string& proble
   const std::optional<std::uint64_t> count =
       slash == std::string::npos ? std::nullopt : ParseDigits(text.substr(slash + 1));
   if (!index || !count || *count == 0 || *index >= *count) {
-    problem = "--shard must be K/N with 0 <= K < N (shards 0/4 to 3/4 make up a run), not '" + text + "'";
+    problem = "must be K/N with 0 <= K < N (shards 0/4 to 3/4 make up a run), not '" + text + "'";
     return std::nullopt;
   }
   return ShardSpec{*index, *count};

@@ -1,7 +1,7 @@
 #pragma once
 // The forms of the estimate mode's arguments. Each parser returns the value,
 // or nothing with the problem in words (for the one exit-2 path of the
-// command line).
+// command line; the problem does not name the option, the caller does).
 
 #include <cstdint>
 #include <optional>

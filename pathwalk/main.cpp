@@ -9,6 +9,12 @@
 #include "PlatformRandom.h"
 #include "ProgramRunner.h"
 
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+
+#include "EstimateCommands.h"
+
 namespace {
 #ifdef PATHWALK_LITERAL_PRUNE
 constexpr pathwalk::PruneForm PRUNE_FORM = pathwalk::PruneForm::Literal;
@@ -17,7 +23,29 @@ constexpr pathwalk::PruneForm PRUNE_FORM = pathwalk::PruneForm::Fast;
 #endif
 }  // namespace
 
-int main() {
+namespace {
+// With arguments, runs the estimate mode's subcommands and returns the exit status.
+int RunEstimateMode(int argc, char** argv) {
+  CLI::App program{"pathwalk: estimates the number of corner-to-corner self-avoiding paths of a grid", "pathwalk"};
+  program.require_subcommand(1);
+  const auto commands = estimate::AddEstimateCommands(program, gridwalks::WalkKind::Pruned);
+  try {
+    program.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    if (error.get_exit_code() == 0) return program.exit(error);
+    std::fprintf(stderr, "pathwalk: %s\nusage: pathwalk estimate --trials N [--bias B] [--grid RxC] [--seed S] [--jobs J] "
+                 "[--json] [--trace FILE] [--shard K/N] | pathwalk merge FILE... [--json]\n", error.what());
+    return 2;
+  }
+  for (const auto& command : commands) {
+    if (command.command->parsed()) return command.run();
+  }
+  return 2;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1) return RunEstimateMode(argc, argv);
   return platform::RunOnConsole([](platform::Console& console, platform::GraphicsScreen& graphics) {
     // The platform generator serves once, for RAN2's seed.
     const std::int32_t seed = platform::PlatformRandom(platform::ClockSeed()).Draw(32000);

@@ -22,7 +22,7 @@ TEST(ArgumentFormsTest, TrialsAcceptWholeNumbersInEitherStyle) {
                            "abc", "", "1e-2", "12 ", " 12", "1x", "+5", "1e400"}) {
     std::string problem;
     EXPECT_FALSE(ParseTrials(text, problem)) << text;
-    EXPECT_NE(problem.find("--trials"), std::string::npos) << text;
+    EXPECT_EQ(problem.substr(0, 4), "must") << text;
   }
 }
 
@@ -34,7 +34,7 @@ TEST(ArgumentFormsTest, BiasMustLieStrictlyBetweenMinusOneAndOne) {
   for (const char* text : {"1", "-1", "1.0", "2", "nan", "inf", "", "0.5x", " 0.5", "abc"}) {
     std::string problem;
     EXPECT_FALSE(ParseBias(text, problem)) << text;
-    EXPECT_NE(problem.find("--bias"), std::string::npos) << text;
+    EXPECT_EQ(problem.substr(0, 4), "must") << text;
   }
 }
 
@@ -50,7 +50,7 @@ TEST(ArgumentFormsTest, GridsHoldTwoToMaxNodesPerSide) {
   for (const char* text : {"1x5", "5x1", "40x40", "33x32", "2x513", "11", "x11", "11x", "11x11x2", "-2x5", "ax3", ""}) {
     std::string problem;
     EXPECT_FALSE(ParseGrid(text, problem)) << text;
-    EXPECT_NE(problem.find("--grid"), std::string::npos) << text;
+    EXPECT_EQ(problem.substr(0, 4), "must") << text;
   }
 }
 
@@ -66,7 +66,7 @@ TEST(ArgumentFormsTest, SeedsTakeAllOf64BitsAndShardsNeedKBelowN) {
   EXPECT_EQ(shard->count, 4U);
   for (const char* text : {"4/4", "0/0", "5/4", "-1/4", "1/", "/4", "1-4", "1/4/5", ""}) {
     EXPECT_FALSE(ParseShard(text, problem)) << text;
-    EXPECT_NE(problem.find("--shard"), std::string::npos) << text;
+    EXPECT_EQ(problem.substr(0, 4), "must") << text;
   }
 }
 
