@@ -84,38 +84,41 @@ std::uint64_t DeadwalkReachablePaths(int rows, int cols) {
 }
 
 TEST(WalkEstimateTest, TheDeadwalkReferenceCountsOfSmallGrids) {
-  // A 2 by C grid has C paths, each going down once, all within reach.
+  // A 2 by C grid has 2^(C-1) paths (at each of the C - 1 inner column edges a path stays in
+  // its row or crosses to the other), none of them using a move the walk leaves out.
   EXPECT_EQ(DeadwalkReachablePaths(2, 2), 2U);
-  EXPECT_EQ(DeadwalkReachablePaths(2, 6), 6U);
+  EXPECT_EQ(DeadwalkReachablePaths(2, 6), 32U);
   EXPECT_EQ(DeadwalkReachablePaths(3, 3), 12U - 2U);  // of 12, the 2 that go left from the node above the target
   EXPECT_LT(DeadwalkReachablePaths(5, 5), 8512U);
 }
 
-TEST(WalkEstimateTest, MillionTrialsLandWithinFourStandardErrorsOfTheExactCount) {
-  const struct {
-    WalkKind kind;
-    int side;
-    double bias;
-    std::uint64_t exact;
-  } cases[] = {
-      {WalkKind::Pruned, 5, 0, 8512},
-      {WalkKind::Pruned, 6, 0, 1262816},
-      {WalkKind::Pruned, 6, 0.4, 1262816},
-      {WalkKind::DeadEnd, 5, 0, DeadwalkReachablePaths(5, 5)},
-      {WalkKind::DeadEnd, 6, -0.3, DeadwalkReachablePaths(6, 6)},
-  };
-  for (const auto& c : cases) {
-    const RunSums sums = RunWalk(c.kind, c.side, c.side, c.bias, 1000000, 20261222, 8);
-    const auto [estimate, standardError] = EstimateOf(sums);
-    ASSERT_TRUE(estimate && standardError);
-    const double exact = static_cast<double>(c.exact);
-    EXPECT_LT(std::abs(*estimate - exact), 4 * *standardError)
-        << c.side << "x" << c.side << " bias " << c.bias << ": " << *estimate << " +- " << *standardError << " vs "
-        << exact;
-    EXPECT_LT(*standardError, 0.05 * exact);  // the bound means something
-    EXPECT_EQ(sums.deadEnds == 0, c.kind == WalkKind::Pruned);
-  }
+struct CountCase {
+  WalkKind kind;
+  int side;
+  double bias;
+  std::uint64_t exact;
+};
+
+class MillionTrialsTest : public ::testing::TestWithParam<CountCase> {};
+
+TEST_P(MillionTrialsTest, LandWithinFourStandardErrorsOfTheExactCount) {
+  const CountCase& c = GetParam();
+  const RunSums sums = RunWalk(c.kind, c.side, c.side, c.bias, 1000000, 20261222, 8);
+  const auto [estimate, standardError] = EstimateOf(sums);
+  ASSERT_TRUE(estimate && standardError);
+  const double exact = static_cast<double>(c.exact);
+  EXPECT_LT(std::abs(*estimate - exact), 4 * *standardError)
+      << *estimate << " +- " << *standardError << " vs " << exact;
+  EXPECT_LT(*standardError, 0.05 * exact);  // the bound means something
+  EXPECT_EQ(sums.deadEnds == 0, c.kind == WalkKind::Pruned);
 }
+
+INSTANTIATE_TEST_SUITE_P(Grids, MillionTrialsTest,
+                         ::testing::Values(CountCase{WalkKind::Pruned, 5, 0, 8512},
+                                           CountCase{WalkKind::Pruned, 6, 0, 1262816},
+                                           CountCase{WalkKind::Pruned, 6, 0.4, 1262816},
+                                           CountCase{WalkKind::DeadEnd, 5, 0, DeadwalkReachablePaths(5, 5)},
+                                           CountCase{WalkKind::DeadEnd, 6, -0.3, DeadwalkReachablePaths(6, 6)}));
 
 TEST(WalkEstimateTest, OneJobEightJobsAndFourShardsGiveTheSameBitsOnTheRealWalks) {
   for (const WalkKind kind : {WalkKind::Pruned, WalkKind::DeadEnd}) {

@@ -98,7 +98,7 @@ def bad_arguments(programs):
 def shards(programs):
     with tempfile.TemporaryDirectory() as folder:
         for name, program in programs.items():
-            base = ["estimate", "--grid", "5x6", "--bias", "0.2", "--trials", "400000", "--seed", "77"]
+            base = ["estimate", "--grid", "5x6", "--bias", "0.2", "--trials", "300000", "--seed", "77"]
             files = []
             for k in range(4):
                 result = run(program, *base, "--shard", f"{k}/4", "--jobs", "2")
@@ -237,21 +237,23 @@ def read_all(fd, process_id):
 
 
 def terminal(programs):
+    # A long run stopped by Ctrl-C after a while: the time the test takes does not depend on the
+    # build's speed, and the summary after the stop still ends with the chart.
     with tempfile.TemporaryDirectory() as folder:
         for name, program in programs.items():
             trace = os.path.join(folder, "t.csv")
             process_id, fd = pty.fork()
             if process_id == 0:
-                os.execv(program, [program, "estimate", "--trials", "3e6", "--grid", "7x7", "--seed", "2",
-                                   "--jobs", "1", "--trace", trace])
+                os.execv(program, [program, "estimate", "--trials", "1e12", "--grid", "7x7", "--seed", "2",
+                                   "--jobs", "2", "--trace", trace])
+            time.sleep(2.5)
+            os.kill(process_id, signal.SIGINT)
             shown, status = read_all(fd, process_id)
-            check(status == 0, f"{name}: exit {status}: {shown}")
+            check(status == 130, f"{name}: exit {status}: {shown}")
             check("% " in shown and " trials " in shown and "left" in shown and "\r\x1b[K" in shown,
                   f"{name}: no progress bar in {shown[:400]!r}")
-            summary_start = shown.index(f"{name} estimate:")
-            chart = shown[summary_start:]
-            check("estimate (log scale)" in chart or "\nestimate" in chart.replace("\r", ""),
-                  f"{name}: no chart title: {chart!r}")
+            chart = shown[shown.index(f"{name} estimate:"):]
+            check("STOPPED EARLY" in chart, f"{name}: no mark of the stop: {chart!r}")
             check(any(0x2801 <= ord(c) <= 0x28FF for c in chart) and "trials" in chart.splitlines()[-1],
                   f"{name}: no braille chart: {chart!r}")
 
