@@ -1,5 +1,6 @@
 #include "ExactSum.h"
 
+#include <bit>
 #include <cassert>
 #include <cfloat>
 #include <cmath>
@@ -12,17 +13,17 @@ namespace {
 __extension__ typedef unsigned __int128 Uint128;
 
 // Returns the double's integer mantissa and sets exponent so that value = mantissa * 2^exponent;
-// the exponent is at least -1074 (the weight of the lowest subnormal bit).
+// the exponent is at least -1074 (the weight of the lowest subnormal bit). Read from the bits.
 std::uint64_t SplitDouble(double value, int& exponent) {
-  int binaryExponent = 0;
-  const double fraction = std::frexp(value, &binaryExponent);  // value = fraction * 2^binaryExponent
-  exponent = binaryExponent - 53;
-  std::uint64_t mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
-  if (exponent < -1074) {  // subnormal: the low bits of the 53 are zero
-    mantissa >>= (-1074 - exponent);
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+  if (biased == 0) {  // subnormal
     exponent = -1074;
+    return fraction;
   }
-  return mantissa;
+  exponent = biased - 1075;
+  return fraction | (std::uint64_t{1} << 52);
 }
 
 }  // namespace
