@@ -119,27 +119,20 @@ class GridWalker {
     const Weighing* const weighings = table_.weighings.data();
     const Cells* const cells = grid_.cells.data();
     const int target = grid_.target;
-    // The open nodes: those the walk may still enter (pruned: from which the
-    // target can still be reached too).
+    // The open nodes: those the walk may still enter. The pruned walk keeps
+    // the set closed (RingTest.h): exactly the nodes from which the target
+    // can be reached. It is closed at the start, since the grid without a
+    // corner is joined, and after entering a node it is closed again by
+    // CloseCutOff unless the ring test shows that nothing was cut off.
     NodeSet<W> open = SetFromWords<W>(grid_.allNodes);
     Remove(open, 0);
     int node = 0;
     int length = 0;
     double x = 1;
-    // The pruned walk's open set is closed (see RingTest.h) at the start,
-    // since the grid without a corner is joined, and stays closed while
-    // every node entered passes the ring test; otherwise the next step
-    // floods first.
-    bool closed = true;
+    unsigned sides = OpenSides(open, cells[0]);
     trace.Enter(node);
     for (;;) {
-      if constexpr (K == WalkKind::Pruned) {
-        if (!closed) {
-          open = FloodFromTarget(grid_, open);
-          closed = true;
-        }
-      }
-      const StepEntry& entry = entries[(static_cast<std::size_t>(node) << SIDES) | OpenSides(open, cells[node])];
+      const StepEntry& entry = entries[(static_cast<std::size_t>(node) << SIDES) | sides];
       if constexpr (K == WalkKind::DeadEnd) {
         if (entry.moves == StepEntry::DEAD_END) return {0.0, length, grid_.nodes - 1 - length, true};
       }
@@ -156,7 +149,16 @@ class GridWalker {
       trace.Enter(node);
       if (node == target) return {x, length, grid_.nodes - 1 - length, false};
       Remove(open, node);
-      if constexpr (K == WalkKind::Pruned) closed = JoinedAround(CellBits(open, cells[node]));
+      if constexpr (K == WalkKind::Pruned) {
+        const unsigned around = CellBits(open, cells[node]);
+        sides = around & ((1u << SIDES) - 1);
+        if (!JoinedAround(around)) [[unlikely]] {
+          open = CloseCutOff(grid_, open, node, around);
+          sides = OpenSides(open, cells[node]);
+        }
+      } else {
+        sides = OpenSides(open, cells[node]);
+      }
     }
   }
 

@@ -68,6 +68,22 @@ constexpr NodeSet<W> operator|(const NodeSet<W>& a, const NodeSet<W>& b) {
   return out;
 }
 
+// Returns a without the nodes of b.
+template <int W>
+constexpr NodeSet<W> Without(const NodeSet<W>& a, const NodeSet<W>& b) {
+  NodeSet<W> out;
+  for (std::size_t i = 0; i < W; ++i) out.word[i] = a.word[i] & ~b.word[i];
+  return out;
+}
+
+// Returns whether a and b have a node in common.
+template <int W>
+constexpr bool Overlaps(const NodeSet<W>& a, const NodeSet<W>& b) {
+  std::uint64_t common = 0;
+  for (std::size_t i = 0; i < W; ++i) common |= a.word[i] & b.word[i];
+  return common != 0;
+}
+
 // Returns the set with every node moved shift places towards lower numbers
 // (nodes below 0 drop out).
 template <int W>

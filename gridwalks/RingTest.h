@@ -53,6 +53,35 @@ inline constexpr std::array<bool, 1 << CELLS> JOINED_RINGS = [] {
   return joined;
 }();
 
+inline constexpr int MAX_RUNS = 4;
+
+// One open grid neighbour (as a side, a Cell number) of every run of open
+// cells along the ring.
+struct RunSeeds {
+  std::array<std::uint8_t, MAX_RUNS> side{};
+  int count = 0;
+};
+
+// For each set of open cells: a seed of each of its runs, in ring order.
+inline constexpr std::array<RunSeeds, 1 << CELLS> RUN_SEEDS = [] {
+  std::array<RunSeeds, 1 << CELLS> seeds{};
+  for (unsigned bits = 0; bits < seeds.size(); ++bits) {
+    const auto open = [bits](int place) { return ((bits >> RING[static_cast<std::size_t>(place % CELLS)]) & 1) != 0; };
+    // A neighbour starts a run unless it is linked to the neighbour before
+    // it; a ring whose four neighbours are all linked is one run.
+    int links = 0;
+    for (int place = 0; place < CELLS; place += 2) links += open(place) && open(place + 1) && open(place + 2);
+    for (int place = 0; place < CELLS; place += 2) {
+      if (!open(place)) continue;
+      const bool linkedBefore = open(place + CELLS - 1) && open(place + CELLS - 2);
+      if (linkedBefore && links < 4) continue;
+      seeds[bits].side[static_cast<std::size_t>(seeds[bits].count++)] = static_cast<std::uint8_t>(RING[static_cast<std::size_t>(place)]);
+      if (links == 4) break;
+    }
+  }
+  return seeds;
+}();
+
 // Returns whether the open grid neighbours among the open cells (CellBits)
 // stay joined to one another without the node in the middle.
 inline bool JoinedAround(unsigned cellBits) { return JOINED_RINGS[cellBits]; }

@@ -5,6 +5,7 @@
 
 #include <limits>
 #include <stdexcept>
+#include <string>
 
 #include "GridWalker.h"
 #include "WalkReference.h"
@@ -37,39 +38,50 @@ TEST(GridWalkerLimits, AcceptsTheExtremeGrids) {
   }
 }
 
-// Walks of both kinds on many grids and biases: the walker and the plain
-// reference, fed the same draws, take the same path to the same X.
-TEST(GridWalkerAgreement, FollowsThePlainWalkOnTheSameDraws) {
-  struct Case {
-    int rows, cols, trials;
-  };
-  const Case cases[] = {{2, 2, 20},  {2, 7, 100}, {7, 2, 100}, {3, 3, 100}, {5, 5, 100}, {4, 9, 100},
-                        {11, 11, 40}, {8, 8, 40},  {9, 15, 20}, {7, 31, 8},  {31, 7, 8},  {16, 64, 2},
-                        {2, 512, 2},  {512, 2, 2}, {32, 32, 2}, {33, 31, 2}, {3, 341, 2}};
-  for (const Case& c : cases) {
-    for (const WalkKind kind : {WalkKind::Pruned, WalkKind::DeadEnd}) {
-      for (const double bias : {-0.9, 0.0, 0.5, 0.9}) {
-        const GridWalker walker(kind, c.rows, c.cols, bias);
-        reference::Uniform fast(1234), plain(1234);
-        std::vector<int> path;
-        for (int trial = 0; trial < c.trials; ++trial) {
-          const gridwalks::TrialOutcome outcome = walker.Run(fast, path);
-          const reference::Walk walk = reference::RunWalk(kind, c.rows, c.cols, bias, plain);
-          SCOPED_TRACE(testing::Message() << c.rows << "x" << c.cols << (kind == WalkKind::Pruned ? " pruned" : " dead-end")
-                                          << " bias " << bias << " trial " << trial);
-          ASSERT_EQ(path, walk.path);
-          ASSERT_EQ(outcome.x, walk.x);
-          ASSERT_EQ(outcome.deadEnd, walk.deadEnd);
-          ASSERT_EQ(outcome.length + 1, static_cast<int>(walk.path.size()));
-          ASSERT_EQ(outcome.freeNodes, c.rows * c.cols - 1 - outcome.length);
-          if (kind == WalkKind::Pruned) {
-            ASSERT_FALSE(outcome.deadEnd);
-          }
+struct AgreementCase {
+  int rows, cols, trials;
+};
+
+class GridWalkerAgreement : public testing::TestWithParam<AgreementCase> {};
+
+// Walks of both kinds at several biases: the walker and the plain reference,
+// fed the same draws, take the same path to the same X.
+TEST_P(GridWalkerAgreement, FollowsThePlainWalkOnTheSameDraws) {
+  const AgreementCase c = GetParam();
+  const reference::Grid grid(c.rows, c.cols);
+  for (const WalkKind kind : {WalkKind::Pruned, WalkKind::DeadEnd}) {
+    for (const double bias : {-0.9, 0.0, 0.5, 0.9}) {
+      const GridWalker walker(kind, c.rows, c.cols, bias);
+      reference::Uniform fast(1234), plain(1234);
+      std::vector<int> path;
+      for (int trial = 0; trial < c.trials; ++trial) {
+        const gridwalks::TrialOutcome outcome = walker.Run(fast, path);
+        const reference::Walk walk = reference::RunWalk(kind, grid, bias, plain);
+        SCOPED_TRACE(testing::Message() << (kind == WalkKind::Pruned ? "pruned" : "dead-end") << " bias " << bias << " trial "
+                                        << trial);
+        ASSERT_EQ(path, walk.path);
+        ASSERT_EQ(outcome.x, walk.x);
+        ASSERT_EQ(outcome.deadEnd, walk.deadEnd);
+        ASSERT_EQ(outcome.length + 1, static_cast<int>(walk.path.size()));
+        ASSERT_EQ(outcome.freeNodes, c.rows * c.cols - 1 - outcome.length);
+        if (kind == WalkKind::Pruned) {
+          ASSERT_FALSE(outcome.deadEnd);
         }
       }
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Grids, GridWalkerAgreement,
+                         testing::Values(AgreementCase{2, 2, 20}, AgreementCase{2, 7, 100}, AgreementCase{7, 2, 100},
+                                         AgreementCase{3, 3, 100}, AgreementCase{5, 5, 100}, AgreementCase{4, 9, 100},
+                                         AgreementCase{11, 11, 40}, AgreementCase{8, 8, 40}, AgreementCase{9, 15, 20},
+                                         AgreementCase{7, 31, 8}, AgreementCase{31, 7, 8}, AgreementCase{16, 64, 2},
+                                         AgreementCase{2, 512, 2}, AgreementCase{512, 2, 2}, AgreementCase{32, 32, 2},
+                                         AgreementCase{33, 31, 2}, AgreementCase{3, 341, 2}),
+                         [](const testing::TestParamInfo<AgreementCase>& param) {
+                           return std::to_string(param.param.rows) + "x" + std::to_string(param.param.cols);
+                         });
 
 // The first step leaves the corner by one of its two neighbours, both one
 // step further from the target, with probability 1/2 whatever the bias.

@@ -14,14 +14,16 @@
 namespace reference {
 
 using gridwalks::WalkKind;
+using Flags = std::vector<std::uint8_t>;  // one per node, 1 for true
+using Slots = std::vector<std::vector<int>>;
 
 // Returns the neighbour slots of every node of a rows by cols grid in the
 // slot order of the walk kind: above, left, right, below for the pruned
 // walk; below, above (inner columns), right, left (inner rows) for the
 // dead-end walk.
-inline std::vector<std::vector<int>> Neighbours(WalkKind kind, int rows, int cols) {
+inline Slots Neighbours(WalkKind kind, int rows, int cols) {
   const int nodes = rows * cols;
-  std::vector<std::vector<int>> slots(static_cast<std::size_t>(nodes));
+  Slots slots(static_cast<std::size_t>(nodes));
   const auto add = [&slots](int node, int neighbour) { slots[static_cast<std::size_t>(node)].push_back(neighbour); };
   if (kind == WalkKind::Pruned) {
     for (int i = cols; i < nodes; ++i) add(i, i - cols);
@@ -45,15 +47,17 @@ inline std::vector<std::vector<int>> Neighbours(WalkKind kind, int rows, int col
 
 // Returns the nodes that a flood from the target over the available nodes
 // reaches, through the grid's neighbours (Neighbours of the pruned walk).
-inline std::vector<bool> Flood(const std::vector<std::vector<int>>& grid, const std::vector<bool>& available) {
+inline Flags Flood(const Slots& grid, const Flags& available) {
   const auto nodes = static_cast<int>(grid.size());
-  std::vector<bool> reached(static_cast<std::size_t>(nodes), false);
-  std::vector<int> queue = {nodes - 1};
-  reached[static_cast<std::size_t>(nodes - 1)] = true;
+  Flags reached(static_cast<std::size_t>(nodes), 0);
+  std::vector<int> queue;
+  queue.reserve(static_cast<std::size_t>(nodes));
+  queue.push_back(nodes - 1);
+  reached[static_cast<std::size_t>(nodes - 1)] = 1;
   for (std::size_t head = 0; head < queue.size(); ++head)
     for (const int m : grid[static_cast<std::size_t>(queue[head])])
       if (available[static_cast<std::size_t>(m)] && !reached[static_cast<std::size_t>(m)]) {
-        reached[static_cast<std::size_t>(m)] = true;
+        reached[static_cast<std::size_t>(m)] = 1;
         queue.push_back(m);
       }
   return reached;
@@ -83,19 +87,26 @@ inline std::vector<double> StepProbabilities(int rows, int cols, const std::vect
   return p;
 }
 
+// A grid's slots in both walks' orders, built once for many walks.
+struct Grid {
+  Grid(int r, int c) : rows(r), cols(c), pruned(Neighbours(WalkKind::Pruned, r, c)), deadEnd(Neighbours(WalkKind::DeadEnd, r, c)) {}
+  int rows, cols;
+  Slots pruned;
+  Slots deadEnd;
+};
+
 // Returns one walk of the kind, its draws taken from next().
 template <class Source>
-Walk RunWalk(WalkKind kind, int rows, int cols, double bias, Source& next) {
-  const int nodes = rows * cols, target = nodes - 1;
-  const auto slots = Neighbours(kind, rows, cols);
-  const auto grid = Neighbours(WalkKind::Pruned, rows, cols);
-  std::vector<bool> available(static_cast<std::size_t>(nodes), true);
+Walk RunWalk(WalkKind kind, const Grid& grid, double bias, Source& next) {
+  const int nodes = grid.rows * grid.cols, target = nodes - 1;
+  const Slots& slots = kind == WalkKind::Pruned ? grid.pruned : grid.deadEnd;
+  Flags available(static_cast<std::size_t>(nodes), 1);
   Walk walk;
   int node = 0;
-  available[0] = false;
+  available[0] = 0;
   walk.path.push_back(0);
   while (node != target) {
-    if (kind == WalkKind::Pruned) available = Flood(grid, available);
+    if (kind == WalkKind::Pruned) available = Flood(grid.pruned, available);
     std::vector<int> choices;
     for (const int m : slots[static_cast<std::size_t>(node)])
       if (available[static_cast<std::size_t>(m)]) choices.push_back(m);
@@ -106,7 +117,7 @@ Walk RunWalk(WalkKind kind, int rows, int cols, double bias, Source& next) {
     }
     int to = choices[0];
     if (to != target && choices.size() > 1) {
-      const std::vector<double> p = StepProbabilities(rows, cols, choices, bias);
+      const std::vector<double> p = StepProbabilities(grid.rows, grid.cols, choices, bias);
       const double r = next();
       std::size_t k;
       if (kind == WalkKind::Pruned)
@@ -117,7 +128,7 @@ Walk RunWalk(WalkKind kind, int rows, int cols, double bias, Source& next) {
       walk.x *= 1 / p[k];
     }
     node = to;
-    available[static_cast<std::size_t>(node)] = false;
+    available[static_cast<std::size_t>(node)] = 0;
     walk.path.push_back(node);
   }
   return walk;
@@ -126,16 +137,16 @@ Walk RunWalk(WalkKind kind, int rows, int cols, double bias, Source& next) {
 // Counts the self-avoiding paths from node to the target through unvisited
 // nodes along the given slots; with forceTarget, a node whose first
 // unvisited slot is the target goes there only.
-inline long long CountPaths(const std::vector<std::vector<int>>& slots, std::vector<bool>& visited, int node, int target,
+inline long long CountPaths(const Slots& slots, Flags& visited, int node, int target,
                             bool forceTarget) {
   if (node == target) return 1;
   long long count = 0;
   bool first = true;
   for (const int m : slots[static_cast<std::size_t>(node)]) {
     if (visited[static_cast<std::size_t>(m)]) continue;
-    visited[static_cast<std::size_t>(m)] = true;
+    visited[static_cast<std::size_t>(m)] = 1;
     count += CountPaths(slots, visited, m, target, forceTarget);
-    visited[static_cast<std::size_t>(m)] = false;
+    visited[static_cast<std::size_t>(m)] = 0;
     if (first && forceTarget && m == target) break;
     first = false;
   }
@@ -144,8 +155,8 @@ inline long long CountPaths(const std::vector<std::vector<int>>& slots, std::vec
 
 // Returns the number of corner-to-corner self-avoiding paths of the grid.
 inline long long AllPaths(int rows, int cols) {
-  std::vector<bool> visited(static_cast<std::size_t>(rows * cols), false);
-  visited[0] = true;
+  Flags visited(static_cast<std::size_t>(rows * cols), 0);
+  visited[0] = 1;
   return CountPaths(Neighbours(WalkKind::Pruned, rows, cols), visited, 0, rows * cols - 1, false);
 }
 
@@ -153,8 +164,8 @@ inline long long AllPaths(int rows, int cols) {
 // moves, with the step onto the target from a node whose first unvisited
 // slot is the target.
 inline long long DeadEndPaths(int rows, int cols) {
-  std::vector<bool> visited(static_cast<std::size_t>(rows * cols), false);
-  visited[0] = true;
+  Flags visited(static_cast<std::size_t>(rows * cols), 0);
+  visited[0] = 1;
   return CountPaths(Neighbours(WalkKind::DeadEnd, rows, cols), visited, 0, rows * cols - 1, true);
 }
 
