@@ -1,16 +1,13 @@
 #include "ExactCounts.h"
 
-#ifdef HAVE_EXACTCOUNT
 #include <map>
 #include <mutex>
 #include <tuple>
 
 #include "PathCount.h"
-#endif
 
 namespace estimate {
 
-#ifdef HAVE_EXACTCOUNT
 std::optional<ExactCount> KnownExactCount(bool deadEnds, int rows, int cols) {
   static std::mutex mutex;
   static std::map<std::tuple<bool, int, int>, std::optional<ExactCount>> known;
@@ -27,9 +24,5 @@ std::optional<ExactCount> KnownExactCount(bool deadEnds, int rows, int cols) {
   known.emplace(key, count);
   return count;
 }
-#else
-// Built without the exact counter: no count is known.
-std::optional<ExactCount> KnownExactCount(bool, int, int) { return std::nullopt; }
-#endif
 
 }  // namespace estimate

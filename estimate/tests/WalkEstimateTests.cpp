@@ -7,6 +7,7 @@
 
 #include "BlockRunner.h"
 #include "EstimateSummary.h"
+#include "ExactCounts.h"
 #include "GridWalker.h"
 
 namespace estimate {
@@ -90,6 +91,13 @@ TEST(WalkEstimateTest, TheDeadwalkReferenceCountsOfSmallGrids) {
   EXPECT_EQ(DeadwalkReachablePaths(2, 6), 32U);
   EXPECT_EQ(DeadwalkReachablePaths(3, 3), 12U - 2U);  // of 12, the 2 that go left from the node above the target
   EXPECT_LT(DeadwalkReachablePaths(5, 5), 8512U);
+  // The exact counter agrees, on the grids of the statistical tests and on a narrow one.
+  for (const auto& [rows, cols] : {std::pair{5, 5}, {6, 6}, {4, 7}}) {
+    const std::optional<ExactCount> exact = KnownExactCount(true, rows, cols);
+    ASSERT_TRUE(exact);
+    EXPECT_EQ(exact->decimal, std::to_string(DeadwalkReachablePaths(rows, cols))) << rows << "x" << cols;
+  }
+  EXPECT_EQ(KnownExactCount(false, 6, 6)->decimal, "1262816");
 }
 
 struct CountCase {

@@ -1,0 +1,137 @@
+// The count subcommand: its options, the run with Ctrl-C and the progress
+// line, and what it writes and returns.
+
+#include "CountCommand.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+#include <iostream>
+#include <memory>
+
+#include "CountProgressLine.h"
+#include "CountReport.h"
+#include "GridSize.h"
+#include "MemorySize.h"
+
+namespace exactcount {
+namespace {
+
+struct CountSettings {
+  std::string grid = "11x11";
+  bool json = false;
+  std::string maxMemory = "4G";
+};
+
+// Returns the name of the program that counts the set.
+std::string ProgramName(PathSet set) { return set == PathSet::AllPaths ? "pathwalk" : "deadwalk"; }
+
+// Set by Ctrl-C while a count runs.
+std::atomic<bool> interrupted{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+extern "C" void NoteInterrupt(int) { interrupted.store(true, std::memory_order_relaxed); }
+
+// While it lives, Ctrl-C asks the count to stop instead of ending the program.
+class InterruptCatcher {
+ public:
+  InterruptCatcher() {
+    interrupted = false;
+    struct sigaction action {};
+    action.sa_handler = NoteInterrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, &previous_);
+  }
+  ~InterruptCatcher() { sigaction(SIGINT, &previous_, nullptr); }
+  InterruptCatcher(const InterruptCatcher&) = delete;
+  InterruptCatcher& operator=(const InterruptCatcher&) = delete;
+
+ private:
+  struct sigaction previous_ {};
+};
+
+// Counts as the settings say; returns the exit status.
+int RunCount(const CountSettings& settings, PathSet set) {
+  const std::string program = ProgramName(set);
+  const GridSize grid = ParseGrid(settings.grid).value();
+  const std::uint64_t budget = ParseMemorySize(settings.maxMemory).value();
+  CountProgressLine progress(std::cerr, isatty(STDERR_FILENO) != 0, program + " count " + GridName(grid));
+  CountRun run;
+  {
+    InterruptCatcher catcher;
+    CountLimits limits;
+    limits.maxMemoryBytes = budget;
+    limits.cancel = &interrupted;
+    limits.progress = [&progress](int cellsDone, int cellsTotal, std::size_t states) {
+      progress.Update(cellsDone, cellsTotal, states);
+    };
+    run = CountPaths(grid.rows, grid.columns, set, limits);
+  }
+  progress.Erase();
+  switch (run.outcome) {
+    case CountOutcome::Done:
+      std::cout << (settings.json ? CountJson(program, grid, run) : CountText(run)) << std::flush;
+      return 0;
+    case CountOutcome::OverBudget:
+      std::cerr << program << ": counting the paths of the " << GridName(grid) << " grid needs more than the memory budget of "
+                << MemorySizeName(budget) << " (--max-memory sets it)\n";
+      return EXIT_OVER_BUDGET;
+    case CountOutcome::Cancelled:
+    case CountOutcome::TimeUp:
+      break;
+  }
+  return EXIT_INTERRUPTED;
+}
+
+}  // namespace
+
+ModeCommand AddCountCommand(CLI::App& program, PathSet set) {
+  auto settings = std::make_shared<CountSettings>();
+  CLI::App* command = program.add_subcommand(
+      "count", set == PathSet::AllPaths
+                   ? "Print the exact number of self-avoiding paths between opposite corners of a grid"
+                   : "Print the exact number of corner-to-corner paths of a grid that deadwalk's walk can produce");
+  command->add_option("--grid", settings->grid, "Rows x columns of nodes, at most 1024 nodes (default 11x11)")
+      ->type_name("RxC")
+      ->check(CLI::Validator([](std::string& text) { return GridProblem(text); }, "", "grid"));
+  command->add_flag("--json", settings->json, "Print one JSON object: program, grid, count, seconds, states");
+  command
+      ->add_option("--max-memory", settings->maxMemory,
+                   "The most memory the count may take, in bytes or with K, M, G or T (default 4G)")
+      ->type_name("SIZE")
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            return ParseMemorySize(text) ? std::string() : "expected a size like 4G, 512M or 65536, not \"" + text + "\"";
+          },
+          "", "memory size"));
+  return {command, [settings, set] { return RunCount(*settings, set); }};
+}
+
+std::string CountUsage(const std::string& program) {
+  return "usage: " + program + " count [--grid RxC] [--json] [--max-memory SIZE]";
+}
+
+int RunCountCommandLine(int argc, const char* const* argv, PathSet set) {
+  const std::string name = ProgramName(set);
+  CLI::App program(set == PathSet::AllPaths ? "Counts the corner-to-corner paths of a grid."
+                                            : "Counts the corner-to-corner paths of a grid that deadwalk can produce.",
+                   name);
+  const ModeCommand count = AddCountCommand(program, set);
+  program.require_subcommand(1);
+  try {
+    program.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    std::cout << program.help();
+    return 0;
+  } catch (const CLI::CallForAllHelp&) {
+    std::cout << program.help("", CLI::AppFormatMode::All);
+    return 0;
+  } catch (const CLI::ParseError& error) {
+    std::cerr << name << ": " << error.what() << "\n" << CountUsage(name) << "\n";
+    return EXIT_BAD_ARGUMENTS;
+  }
+  return count.command->parsed() ? count.run() : EXIT_BAD_ARGUMENTS;
+}
+
+}  // namespace exactcount

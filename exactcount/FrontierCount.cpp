@@ -1,0 +1,223 @@
+// The frontier programme. The cells are taken row by row; the frontier runs
+// below the cells done in the current row and below the whole row above
+// elsewhere, and is crossed by width + 1 plugs: plug c is the edge down out
+// of cell c of the row done last in that column, except the plug just after
+// the current cell, which is the edge into it from the left. Stepping across
+// cell c reads the plug from the left (plug c) and the plug from above
+// (plug c + 1) and writes the plug going down (plug c) and the plug going
+// right (plug c + 1). After the last cell of a row every plug moves one
+// place on, which opens the next row with an empty plug from the left.
+//
+// A state's count is the number of ways to lay path pieces on the cells done
+// that cross the frontier as the state says, with no cycle, every node of
+// degree 0 or 2 but the start (degree 1), and every piece that does not run
+// back to the start open at both ends. Once the target, the last cell, is
+// done, the empty state counts the corner-to-corner paths.
+
+#include "FrontierCount.h"
+
+#include <algorithm>
+#include <chrono>
+#include <stdexcept>
+
+#include "MemoryBudget.h"
+#include "QueuedAdds.h"
+#include "StateTable.h"
+#include "WideCount.h"
+
+namespace exactcount {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Returns the number of limbs to widen a count of the given limbs to.
+constexpr int WiderLimbs(int limbs) { return limbs < 4 ? limbs + 1 : limbs + limbs / 2; }
+// No state's count reaches 2^2048: a cell adds at most four ways (which of
+// its edges up and left the path uses) to the ways of the cells before it,
+// and a grid has at most 1024 cells, those of its first row and column with
+// at most two ways.
+constexpr int MOST_LIMBS = 32;
+// How many source slots a step scans between looks at the clock and the cancel flag.
+constexpr std::size_t CHECK_EVERY = 4096;
+// How many source slots a step scans between progress reports within a cell.
+constexpr std::size_t REPORT_EVERY = std::size_t{1} << 20;
+
+// What a count carries from cell to cell besides its states.
+struct CountRunState {
+  const CellPlan& plan;
+  const CountLimits& limits;
+  MemoryBudget budget;
+  Clock::time_point started;
+  std::size_t widest = 0;
+  CountOutcome stop = CountOutcome::Done;
+
+  // Returns the seconds since the count started.
+  double Seconds() const { return std::chrono::duration<double>(Clock::now() - started).count(); }
+  // Returns true, noting why, when the count must stop now: cancelled or out of time.
+  bool MustStop() {
+    if (limits.cancel && limits.cancel->load(std::memory_order_relaxed))
+      stop = CountOutcome::Cancelled;
+    else if (limits.maxSeconds > 0 && Seconds() > limits.maxSeconds)
+      stop = CountOutcome::TimeUp;
+    return stop != CountOutcome::Done;
+  }
+  // Tells the progress callback, if any, the cells done and the states now.
+  void Report(int cellsDone, std::size_t states) const {
+    if (limits.progress) limits.progress(cellsDone, static_cast<int>(plan.cells.size()), states);
+  }
+};
+
+enum class StepEnd { Finished, Overflowed, Stopped };
+
+// Steps every state of `from` across the cell into `to`; returns Finished,
+// Overflowed when a count outgrew its limbs (`to` is then incomplete), or
+// Stopped with the reason in run.stop.
+template <typename Key, int LIMBS>
+StepEnd StepCell(const StateTable<Key, LIMBS>& from, StateTable<Key, LIMBS>& to, int cell, CountRunState& run) {
+  using Table = StateTable<Key, LIMBS>;
+  const int width = run.plan.width;
+  const int c = cell % width;
+  const bool lastInRow = c == width - 1;
+  const bool lastRow = cell / width == run.plan.height - 1;
+  const int shift = lastInRow && !lastRow ? 2 : 0;  // after a row, every plug moves one place on
+  const std::uint8_t rule = run.plan.cells[static_cast<std::size_t>(cell)];
+  const bool start = rule & CELL_START, target = rule & CELL_TARGET;
+  const bool right = rule & CELL_RIGHT, down = rule & CELL_DOWN;
+  const bool upLeft = !(rule & CELL_NO_UP_LEFT);
+
+  if (!to.Reset(from.Size())) {
+    run.stop = CountOutcome::OverBudget;
+    return StepEnd::Stopped;
+  }
+  const typename Table::Entry* slots = from.Slots();
+  const std::size_t capacity = from.Capacity();
+  QueuedAdds<Table, Key, WideCount<LIMBS>> adds(to);
+  for (std::size_t i = 0; i < capacity; ++i) {
+    if (i % CHECK_EVERY == 0) {
+      if (run.MustStop()) return StepEnd::Stopped;
+      if (i % REPORT_EVERY == 0 && i > 0) run.Report(cell, to.Size());
+    }
+    const Key key = slots[i].key;
+    if (key == Table::EMPTY) continue;
+    const WideCount<LIMBS>& count = slots[i].count;
+    const auto add = [&adds, &count, shift](Key next) { return adds.Add(static_cast<Key>(next << shift), count); };
+    const unsigned left = PlugAt(key, c), up = PlugAt(key, c + 1);
+    const Key rest = ClearPlugPair(key, c);
+    bool fine = true;
+    if (start) {
+      // The path leaves the start by one edge, down or right.
+      if (down) fine = add(PlacePlug(rest, c, START_PLUG));
+      if (right && fine) fine = add(PlacePlug(rest, c + 1, START_PLUG));
+    } else if (target) {
+      // The piece from the start ends here; any other piece left open is lost.
+      if (left + up == START_PLUG && (left == NO_PLUG || up == NO_PLUG)) fine = add(rest);
+    } else if (left == NO_PLUG && up == NO_PLUG) {
+      // The cell stays off the path, or a new piece turns through it.
+      fine = add(key);
+      if (right && down && fine) fine = add(PlacePlug(PlacePlug(rest, c, OPEN_PLUG), c + 1, CLOSE_PLUG));
+    } else if (left == NO_PLUG || up == NO_PLUG) {
+      // One piece arrives and goes on, down or right; its end keeps its role.
+      const unsigned end = left | up;
+      if (down) fine = add(PlacePlug(rest, c, end));
+      if (right && fine) fine = add(PlacePlug(rest, c + 1, end));
+    } else if (upLeft) {
+      // Two pieces meet and join into one, whose far ends remain.
+      if (left == OPEN_PLUG && up == OPEN_PLUG) {
+        fine = add(SetPlug(rest, MatchingClose(key, c + 1), OPEN_PLUG));
+      } else if (left == CLOSE_PLUG && up == CLOSE_PLUG) {
+        fine = add(SetPlug(rest, MatchingOpen(key, c), CLOSE_PLUG));
+      } else if (left == CLOSE_PLUG && up == OPEN_PLUG) {
+        fine = add(rest);
+      } else if (left == START_PLUG) {
+        const int far = up == OPEN_PLUG ? MatchingClose(key, c + 1) : MatchingOpen(key, c + 1);
+        fine = add(SetPlug(rest, far, START_PLUG));
+      } else if (up == START_PLUG) {
+        const int far = left == OPEN_PLUG ? MatchingClose(key, c) : MatchingOpen(key, c);
+        fine = add(SetPlug(rest, far, START_PLUG));
+      }
+      // An open plug from the left and its own close plug from above would
+      // close a cycle: no path does that.
+    }
+    if (!fine) {
+      run.stop = CountOutcome::OverBudget;
+      return StepEnd::Stopped;
+    }
+  }
+  if (!adds.Flush()) {
+    run.stop = CountOutcome::OverBudget;
+    return StepEnd::Stopped;
+  }
+  return to.Overflowed() ? StepEnd::Overflowed : StepEnd::Finished;
+}
+
+// Moves every state of `from` into `to`, whose counts have more limbs;
+// returns false when the budget refuses the room.
+template <typename Key, int WIDER, int LIMBS>
+bool WidenTable(const StateTable<Key, LIMBS>& from, StateTable<Key, WIDER>& to) {
+  if (!to.Reset(from.Size())) return false;
+  const auto* slots = from.Slots();
+  for (std::size_t i = 0; i < from.Capacity(); ++i)
+    if (slots[i].key != StateTable<Key, LIMBS>::EMPTY && !to.Add(slots[i].key, Widen<WIDER>(slots[i].count))) return false;
+  return true;
+}
+
+// Runs the cells from `cell` on, starting from the states in `from`; returns
+// the outcome and, when done, sets the number of paths.
+template <typename Key, int LIMBS>
+CountOutcome CountFrom(CountRunState& run, int cell, StateTable<Key, LIMBS>& from, mpz_class& paths) {
+  const int cells = static_cast<int>(run.plan.cells.size());
+  StateTable<Key, LIMBS> other(run.budget);
+  StateTable<Key, LIMBS>* source = &from;
+  StateTable<Key, LIMBS>* next = &other;
+  for (; cell < cells; ++cell) {
+    const StepEnd end = StepCell(*source, *next, cell, run);
+    if (end == StepEnd::Stopped) return run.stop;
+    if (end == StepEnd::Overflowed) {
+      // Widen the counts and do the cell again from the same states.
+      if constexpr (LIMBS < MOST_LIMBS) {
+        constexpr int WIDER = std::min(WiderLimbs(LIMBS), MOST_LIMBS);
+        next->Release();
+        StateTable<Key, WIDER> wider(run.budget);
+        if (!WidenTable(*source, wider)) return CountOutcome::OverBudget;
+        source->Release();
+        return CountFrom(run, cell, wider, paths);
+      } else {
+        throw std::logic_error("a path count outgrew its largest width");
+      }
+    }
+    std::swap(source, next);
+    run.widest = std::max(run.widest, source->Size());
+    run.Report(cell + 1, source->Size());
+  }
+  const WideCount<LIMBS>* total = source->Find(Key{0});
+  paths = total ? ToMpz(*total) : mpz_class(0);
+  return CountOutcome::Done;
+}
+
+// Counts the paths of the plan with states packed in keys of the given type.
+template <typename Key>
+CountOutcome CountWithKey(CountRunState& run, mpz_class& paths) {
+  StateTable<Key, 1> first(run.budget);
+  // Before the first cell the frontier is empty, and one way leads there.
+  if (!first.Reset(1) || !first.Add(Key{0}, WideCount<1>{{1}})) return CountOutcome::OverBudget;
+  run.widest = 1;
+  return CountFrom(run, 0, first, paths);
+}
+
+}  // namespace
+
+template <typename Key>
+CountRun CountOnPlan(const CellPlan& plan, const CountLimits& limits) {
+  CountRunState run{plan, limits, MemoryBudget(limits.maxMemoryBytes), Clock::now()};
+  CountRun result{CountOutcome::Done, 0, 0, 0};
+  result.outcome = CountWithKey<Key>(run, result.count);
+  result.widestStates = run.widest;
+  if (result.outcome != CountOutcome::Done) result.count = 0;
+  result.seconds = run.Seconds();
+  return result;
+}
+
+template CountRun CountOnPlan<std::uint64_t>(const CellPlan&, const CountLimits&);
+template CountRun CountOnPlan<WideKey>(const CellPlan&, const CountLimits&);
+
+}  // namespace exactcount

@@ -1,0 +1,91 @@
+// The count's text and JSON, and its progress line.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "CountProgressLine.h"
+#include "CountReport.h"
+
+namespace exactcount {
+namespace {
+
+TEST(ScientificForm, WritesSixSignificantDigitsAsPrintfDoes) {
+  // Below 2^53 a double holds the number exactly; these have no tie in the seventh digit.
+  for (const long long value : {1LL, 7LL, 12LL, 184LL, 8512LL, 123456LL, 1262816LL, 575780564LL, 789360053252LL,
+                                999999LL, 9999994LL, 3266598486981642LL}) {
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "%.5e", static_cast<double>(value));
+    EXPECT_EQ(ScientificForm(mpz_class(std::to_string(value))), expected) << value;
+  }
+}
+
+TEST(ScientificForm, RoundsHalfUpAndCarriesIntoTheExponent) {
+  EXPECT_EQ(ScientificForm(0), "0.00000e+00");
+  EXPECT_EQ(ScientificForm(1234565), "1.23457e+06");
+  EXPECT_EQ(ScientificForm(9999995), "1.00000e+07");
+  EXPECT_EQ(ScientificForm(mpz_class("1568758030464750013214100")), "1.56876e+24");
+  EXPECT_EQ(ScientificForm(mpz_class(1) << 511), "6.70390e+153");
+}
+
+TEST(CountReport, TextHasTheDigitsThenTheScientificFormTimeAndStates) {
+  const CountRun run{CountOutcome::Done, mpz_class("1568758030464750013214100"), 19426, 0.0712};
+  EXPECT_EQ(CountText(run),
+            "1568758030464750013214100\n"
+            "about 1.56876e+24 in 0.071 s, 19426 states at the widest frontier\n");
+}
+
+TEST(CountReport, JsonHoldsTheCountAsADecimalString) {
+  const CountRun run{CountOutcome::Done, mpz_class("1250023126495954268253052"), 19426, 0.25};
+  const std::string text = CountJson("deadwalk", GridSize{11, 11}, run);
+  ASSERT_EQ(text.back(), '\n');
+  EXPECT_EQ(text.find('\n'), text.size() - 1);
+  const nlohmann::json object = nlohmann::json::parse(text);
+  EXPECT_EQ(object.size(), 5u);
+  EXPECT_EQ(object.at("program"), "deadwalk");
+  EXPECT_EQ(object.at("grid"), "11x11");
+  EXPECT_EQ(object.at("count"), "1250023126495954268253052");
+  EXPECT_EQ(object.at("seconds"), 0.25);
+  EXPECT_EQ(object.at("states"), 19426);
+}
+
+TEST(CountProgressLine, ShowsAfterASecondAtMostFourTimesASecondAndErasesItself) {
+  double now = 100;
+  std::ostringstream out;
+  CountProgressLine line(out, true, "pathwalk count 14x14", [&now] { return now; });
+  now = 100.9;
+  line.Update(10, 196, 500);
+  EXPECT_EQ(out.str(), "");
+  now = 101.1;
+  line.Update(11, 196, 600);
+  EXPECT_EQ(out.str(), "\rpathwalk count 14x14: cell 11 of 196, 600 states\033[K");
+  now = 101.2;
+  line.Update(12, 196, 700);
+  EXPECT_EQ(out.str().find("cell 12"), std::string::npos);
+  now = 101.4;
+  line.Update(13, 196, 800);
+  EXPECT_NE(out.str().find("\rpathwalk count 14x14: cell 13 of 196, 800 states\033[K"), std::string::npos);
+  out.str("");
+  line.Erase();
+  EXPECT_EQ(out.str(), "\r\033[K");
+}
+
+TEST(CountProgressLine, WritesNothingOffATerminalOrBeforeItShows) {
+  double now = 0;
+  std::ostringstream quiet, early;
+  CountProgressLine offTerminal(quiet, false, "count", [&now] { return now; });
+  CountProgressLine shortCount(early, true, "count", [&now] { return now; });
+  now = 0.5;
+  shortCount.Update(5, 20, 9);
+  now = 5;
+  offTerminal.Update(5, 20, 9);
+  offTerminal.Erase();
+  shortCount.Erase();
+  EXPECT_EQ(quiet.str(), "");
+  EXPECT_EQ(early.str(), "");
+}
+
+}  // namespace
+}  // namespace exactcount

@@ -1,0 +1,174 @@
+// The frontier count against enumeration, published counts and exact
+// formulas, and how it stops at its limits.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "FrontierCount.h"
+#include "PathCount.h"
+#include "PathEnumeration.h"
+
+namespace exactcount {
+namespace {
+
+// Returns the count of the grid, which must finish within the default limits.
+mpz_class Count(int rows, int columns, PathSet set) {
+  const CountRun run = CountPaths(rows, columns, set, CountLimits{});
+  EXPECT_EQ(run.outcome, CountOutcome::Done) << rows << "x" << columns;
+  return run.count;
+}
+
+TEST(PathCount, AgreesWithEnumerationOnEveryGridOfAtMostThirtyNodes) {
+  for (int rows = 1; rows <= 30; ++rows) {
+    for (int columns = 1; rows * columns <= 30; ++columns) {
+      const std::string grid = std::to_string(rows) + "x" + std::to_string(columns);
+      EXPECT_EQ(Count(rows, columns, PathSet::AllPaths), mpz_class(std::to_string(testing::EnumerateAllPaths(rows, columns))))
+          << grid;
+      EXPECT_EQ(Count(rows, columns, PathSet::DeadwalkReachable),
+                mpz_class(std::to_string(testing::EnumerateDeadwalkPaths(rows, columns))))
+          << grid;
+    }
+  }
+}
+
+TEST(PathCount, DeadwalkAgreesWithItsWalkOnLargerGrids) {
+  for (const auto& [rows, columns] : std::vector<std::pair<int, int>>{{6, 6}, {5, 7}, {7, 5}, {4, 9}, {9, 4}}) {
+    EXPECT_EQ(Count(rows, columns, PathSet::DeadwalkReachable),
+              mpz_class(std::to_string(testing::EnumerateDeadwalkPaths(rows, columns))))
+        << rows << "x" << columns;
+  }
+}
+
+TEST(PathCount, MatchesThePublishedSquareGridCounts) {
+  const std::vector<std::string> known = {"1",
+                                          "2",
+                                          "12",
+                                          "184",
+                                          "8512",
+                                          "1262816",
+                                          "575780564",
+                                          "789360053252",
+                                          "3266598486981642",
+                                          "41044208702632496804",
+                                          "1568758030464750013214100",
+                                          "182413291514248049241470885236"};
+  for (int n = 1; n <= static_cast<int>(known.size()); ++n)
+    EXPECT_EQ(Count(n, n, PathSet::AllPaths), mpz_class(known[static_cast<std::size_t>(n - 1)])) << n << "x" << n;
+}
+
+TEST(PathCount, MatchesThePublishedFiveByNCountsBothWaysRound) {
+  const std::vector<std::string> known = {"1",     "16",     "125",     "976",      "8512",
+                                          "79384", "752061", "7110272", "67005561", "630588698"};
+  for (int n = 1; n <= static_cast<int>(known.size()); ++n) {
+    const mpz_class expected(known[static_cast<std::size_t>(n - 1)]);
+    EXPECT_EQ(Count(5, n, PathSet::AllPaths), expected) << "5x" << n;
+    EXPECT_EQ(Count(n, 5, PathSet::AllPaths), expected) << n << "x5";
+  }
+}
+
+TEST(PathCount, TwoWideGridsHaveTwoToTheNMinusOnePaths) {
+  // A path on two rows crosses between them in an odd number of the n
+  // columns, any such set; the count needs eight limbs at 2 by 512, so the
+  // counts are widened several times on the way. deadwalk reaches them all
+  // on two rows. On two columns it misses those that cross to the left in
+  // the last row but one and back in the last: a quarter of them.
+  for (int n : {1, 2, 3, 10, 64, 65, 200, 512}) {
+    const mpz_class all = mpz_class(1) << (n - 1);
+    EXPECT_EQ(Count(2, n, PathSet::AllPaths), all) << "2x" << n;
+    EXPECT_EQ(Count(n, 2, PathSet::AllPaths), all) << n << "x2";
+    EXPECT_EQ(Count(2, n, PathSet::DeadwalkReachable), all) << "2x" << n;
+    EXPECT_EQ(Count(n, 2, PathSet::DeadwalkReachable), n >= 3 ? all / 4 * 3 : all) << n << "x2";
+  }
+}
+
+TEST(PathCount, OneRowOrColumnHasOnePath) {
+  for (const auto& [rows, columns] : std::vector<std::pair<int, int>>{{1, 1}, {1, 2}, {1, 1024}, {1024, 1}, {7, 1}})
+    for (PathSet set : {PathSet::AllPaths, PathSet::DeadwalkReachable})
+      EXPECT_EQ(Count(rows, columns, set), 1) << rows << "x" << columns;
+}
+
+TEST(PathCount, RectanglesCountTheSameBothWaysRound) {
+  for (const auto& [rows, columns] : std::vector<std::pair<int, int>>{{3, 17}, {4, 11}, {6, 9}, {7, 8}}) {
+    EXPECT_EQ(Count(rows, columns, PathSet::AllPaths), Count(columns, rows, PathSet::AllPaths)) << rows << "x" << columns;
+  }
+}
+
+TEST(PathCount, WideKeysCountAsNarrowOnesDo) {
+  // Only 32 by 32 needs the wide key, and its count is out of reach; the
+  // same plans counted both ways must agree.
+  for (const auto& [rows, columns] : std::vector<std::pair<int, int>>{{2, 40}, {7, 7}, {6, 9}, {9, 6}}) {
+    for (PathSet set : {PathSet::AllPaths, PathSet::DeadwalkReachable}) {
+      const CellPlan plan = PlanCells(rows, columns, set);
+      const CountRun wide = CountOnPlan<WideKey>(plan, CountLimits{});
+      ASSERT_EQ(wide.outcome, CountOutcome::Done);
+      EXPECT_EQ(wide.count, Count(rows, columns, set)) << rows << "x" << columns;
+    }
+  }
+}
+
+TEST(PathCount, DeadwalkReachesAboutFourFifthsOfThe11By11Paths) {
+  const CountRun all = CountPaths(11, 11, PathSet::AllPaths, CountLimits{});
+  const CountRun reachable = CountPaths(11, 11, PathSet::DeadwalkReachable, CountLimits{});
+  ASSERT_EQ(all.outcome, CountOutcome::Done);
+  ASSERT_EQ(reachable.outcome, CountOutcome::Done);
+  EXPECT_LT(reachable.count, all.count);
+  const double share = mpz_class(reachable.count * 1000 / all.count).get_d() / 1000;
+  EXPECT_GT(share, 0.75);
+  EXPECT_LT(share, 0.85);
+}
+
+TEST(PathCount, StopsOverBudgetWithoutACount) {
+  CountLimits limits;
+  limits.maxMemoryBytes = 64 * 1024;
+  const CountRun run = CountPaths(11, 11, PathSet::AllPaths, limits);
+  EXPECT_EQ(run.outcome, CountOutcome::OverBudget);
+  EXPECT_EQ(run.count, 0);
+  EXPECT_GT(run.widestStates, 0u);
+}
+
+TEST(PathCount, StopsSoonAfterTheCancelFlagIsSet) {
+  std::atomic<bool> cancel{false};
+  int reports = 0;
+  CountLimits limits;
+  limits.cancel = &cancel;
+  limits.progress = [&](int, int, std::size_t) {
+    ++reports;
+    cancel = true;
+  };
+  const CountRun run = CountPaths(30, 30, PathSet::AllPaths, limits);
+  EXPECT_EQ(run.outcome, CountOutcome::Cancelled);
+  EXPECT_EQ(reports, 1);
+}
+
+TEST(PathCount, StopsWhenItsTimeIsUp) {
+  CountLimits limits;
+  limits.maxSeconds = 0.05;
+  const CountRun run = CountPaths(32, 32, PathSet::AllPaths, limits);
+  EXPECT_EQ(run.outcome, CountOutcome::TimeUp);
+  EXPECT_EQ(run.count, 0);
+}
+
+TEST(PathCount, ReportsEveryCellInOrder) {
+  std::vector<int> done;
+  CountLimits limits;
+  limits.progress = [&](int cellsDone, int cellsTotal, std::size_t states) {
+    EXPECT_EQ(cellsTotal, 20);
+    EXPECT_GT(states, 0u);
+    done.push_back(cellsDone);
+  };
+  ASSERT_EQ(CountPaths(4, 5, PathSet::AllPaths, limits).outcome, CountOutcome::Done);
+  std::vector<int> expected;
+  for (int cell = 1; cell <= 20; ++cell) expected.push_back(cell);
+  EXPECT_EQ(done, expected);
+}
+
+TEST(PathCount, RefusesGridsOutsideItsLimits) {
+  for (const auto& [rows, columns] : std::vector<std::pair<int, int>>{{0, 5}, {5, 0}, {-1, 3}, {33, 33}, {2, 513}})
+    EXPECT_THROW(CountPaths(rows, columns, PathSet::AllPaths, CountLimits{}), std::invalid_argument) << rows << "x" << columns;
+}
+
+}  // namespace
+}  // namespace exactcount
