@@ -48,30 +48,28 @@ std::string TraceCsv(const std::vector<TracePoint>& points) {
 std::string TraceChart(const std::vector<TracePoint>& points, std::optional<double> exact, int columns, int rows) {
   std::vector<std::pair<double, double>> shown;  // log2 trials, estimate
   for (const TracePoint& point : points) {
-    if (point.estimate && *point.estimate > 0) shown.emplace_back(std::log2(static_cast<double>(point.trials)), *point.estimate);
+    if (point.estimate) shown.emplace_back(std::log2(static_cast<double>(point.trials)), *point.estimate);
   }
   if (shown.size() < 2) return "";
-  double low = shown.front().second;
-  double high = low;
-  for (const auto& [x, y] : shown) {
-    low = std::min(low, y);
-    high = std::max(high, y);
-  }
-  if (exact && *exact > 0) {
-    low = std::min(low, *exact);
-    high = std::max(high, *exact);
-  }
-  const bool logarithmic = high > 10 * low;
-  // Returns the height of a value on the chart's scale.
-  const auto scale = [logarithmic](double value) { return logarithmic ? std::log10(value) : value; };
-  double bottom = scale(low);
-  double top = scale(high);
-  if (top == bottom) {
-    top += 0.5;
-    bottom -= 0.5;
-  }
   const double left = shown.front().first;
   const double right = std::max(shown.back().first, left + 1);
+  // The scale spans the estimates of the later half of the run (and the exact count): the early
+  // ones swing widely and would flatten the rest; they are drawn on the chart's edge.
+  const double middle = (left + right) / 2;
+  double bottom = shown.back().second;
+  double top = bottom;
+  for (const auto& [x, y] : shown) {
+    if (x < middle) continue;
+    bottom = std::min(bottom, y);
+    top = std::max(top, y);
+  }
+  if (exact) {
+    bottom = std::min(bottom, *exact);
+    top = std::max(top, *exact);
+  }
+  const double margin = top > bottom ? (top - bottom) / 10 : std::abs(top) / 100 + 1;
+  bottom -= margin;
+  top += margin;
 
   platform::BrailleCanvas canvas(columns, rows);
   const int width = canvas.DotWidth() - 1;
@@ -79,9 +77,10 @@ std::string TraceChart(const std::vector<TracePoint>& points, std::optional<doub
   // Returns the dot column of log2 trials, and the dot row of a value (row 0 at the top).
   const auto dotX = [&](double x) { return static_cast<int>(std::lround((x - left) / (right - left) * width)); };
   const auto dotY = [&](double y) {
-    return height - static_cast<int>(std::lround((scale(y) - bottom) / (top - bottom) * height));
+    const double share = std::clamp((y - bottom) / (top - bottom), 0.0, 1.0);
+    return height - static_cast<int>(std::lround(share * height));
   };
-  if (exact && *exact > 0) {
+  if (exact) {
     const int y = dotY(*exact);
     for (int x = 0; x <= width; x += 2) canvas.SetDot(x, y);
   }
@@ -90,21 +89,20 @@ std::string TraceChart(const std::vector<TracePoint>& points, std::optional<doub
                     dotY(shown[i].second));
   }
 
-  const std::string topLabel = Short(logarithmic ? std::pow(10, top) : top);
-  const std::string bottomLabel = Short(logarithmic ? std::pow(10, bottom) : bottom);
-  const std::size_t margin = std::max(topLabel.size(), bottomLabel.size()) + 1;
-  std::string text = std::string("estimate") + (logarithmic ? " (log scale)" : "") +
-                     (exact ? ", dotted: exact count" : "") + "\n";
+  const std::string topLabel = Short(top);
+  const std::string bottomLabel = Short(bottom);
+  const std::size_t labelWidth = std::max(topLabel.size(), bottomLabel.size()) + 1;
+  std::string text = std::string("running estimate") + (exact ? ", dotted: exact count" : "") + "\n";
   for (int row = 0; row < rows; ++row) {
     std::string label = row == 0 ? topLabel : row == rows - 1 ? bottomLabel : "";
-    label.insert(0, margin - 1 - label.size(), ' ');
+    label.insert(0, labelWidth - 1 - label.size(), ' ');
     text += label + " \u2502" + canvas.RowText(row) + "\n";
   }
   const std::string leftTrials = "2^" + Short(left);
   const std::string rightTrials = "2^" + Short(right) + " trials";
-  std::string axis(margin + 1, ' ');
+  std::string axis(labelWidth + 1, ' ');
   axis += leftTrials;
-  const std::size_t end = margin + 1 + static_cast<std::size_t>(columns);
+  const std::size_t end = labelWidth + 1 + static_cast<std::size_t>(columns);
   if (axis.size() + 1 + rightTrials.size() < end) axis.append(end - axis.size() - rightTrials.size(), ' ');
   else axis += ' ';
   text += axis + rightTrials + "\n";

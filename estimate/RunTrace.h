@@ -26,8 +26,9 @@ std::vector<TracePoint> TracePoints(const std::vector<RunSums>& trace);
 std::string TraceCsv(const std::vector<TracePoint>& points);
 
 // Returns a chart of the trace drawn in braille, columns by rows characters for the plot itself,
-// with its scale around it: log2 of trials across, the estimate up (on a log scale when the
-// estimates span more than a factor of 10), the exact count as a dotted level line where known.
+// with its scale around it: log2 of trials across, the estimate up (scaled to the estimates of
+// the later half of the run; earlier ones beyond that lie on the edge), the exact count as a
+// dotted level line where known.
 // Returns "" when fewer than two points have an estimate.
 std::string TraceChart(const std::vector<TracePoint>& points, std::optional<double> exact, int columns, int rows);
 

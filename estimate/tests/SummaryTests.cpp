@@ -132,7 +132,7 @@ TEST(RunTraceTest, CsvAndChartOfATrace) {
   EXPECT_NE(csv.find("\n2,1.5,0.5\n"), std::string::npos) << csv;
 
   const std::string chart = TraceChart(points, 3.0, 30, 6);
-  EXPECT_NE(chart.find("dotted: exact count"), std::string::npos);
+  EXPECT_NE(chart.find("running estimate, dotted: exact count"), std::string::npos);
   EXPECT_NE(chart.find("2^6 trials"), std::string::npos) << chart;
   // Braille cells with dots: U+2801 to U+28FF, in UTF-8 E2 A0..A3 xx.
   int dottedCells = 0;
