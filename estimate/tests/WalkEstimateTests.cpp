@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "BlockRunner.h"
@@ -107,6 +109,22 @@ struct CountCase {
   std::uint64_t exact;
 };
 
+// Returns the case's name: walk, grid and bias, as "Pruned6x6BiasMinus0_3".
+std::string CaseName(const ::testing::TestParamInfo<CountCase>& info) {
+  const CountCase& c = info.param;
+  std::string bias = std::to_string(c.bias);
+  bias.erase(bias.find_last_not_of('0') + 1);
+  if (bias.back() == '.') bias.pop_back();
+  for (char& ch : bias) {
+    if (ch == '.') ch = '_';
+  }
+  if (bias[0] == '-') bias.replace(0, 1, "Minus");
+  return std::string(c.kind == WalkKind::Pruned ? "Pruned" : "DeadEnd") + std::to_string(c.side) + "x" +
+         std::to_string(c.side) + "Bias" + bias;
+}
+
+void PrintTo(const CountCase& c, std::ostream* out) { *out << CaseName({c, 0}) << " exact " << c.exact; }
+
 class MillionTrialsTest : public ::testing::TestWithParam<CountCase> {};
 
 TEST_P(MillionTrialsTest, LandWithinFourStandardErrorsOfTheExactCount) {
@@ -126,7 +144,8 @@ INSTANTIATE_TEST_SUITE_P(Grids, MillionTrialsTest,
                                            CountCase{WalkKind::Pruned, 6, 0, 1262816},
                                            CountCase{WalkKind::Pruned, 6, 0.4, 1262816},
                                            CountCase{WalkKind::DeadEnd, 5, 0, DeadwalkReachablePaths(5, 5)},
-                                           CountCase{WalkKind::DeadEnd, 6, -0.3, DeadwalkReachablePaths(6, 6)}));
+                                           CountCase{WalkKind::DeadEnd, 6, -0.3, DeadwalkReachablePaths(6, 6)}),
+                         CaseName);
 
 TEST(WalkEstimateTest, OneJobEightJobsAndFourShardsGiveTheSameBitsOnTheRealWalks) {
   for (const WalkKind kind : {WalkKind::Pruned, WalkKind::DeadEnd}) {
