@@ -1,81 +1,11 @@
 #include "ExactSum.h"
 
-#include <bit>
 #include <cassert>
 #include <cfloat>
 #include <cmath>
 #include <stdexcept>
 
 namespace estimate {
-
-namespace {
-
-__extension__ typedef unsigned __int128 Uint128;
-
-// Returns the double's integer mantissa and sets exponent so that value = mantissa * 2^exponent;
-// the exponent is at least -1074 (the weight of the lowest subnormal bit). Read from the bits.
-std::uint64_t SplitDouble(double value, int& exponent) {
-  const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
-  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
-  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
-  if (biased == 0) {  // subnormal
-    exponent = -1074;
-    return fraction;
-  }
-  exponent = biased - 1075;
-  return fraction | (std::uint64_t{1} << 52);
-}
-
-}  // namespace
-
-void ExactSum::AddWord(int index, std::uint64_t word) {
-  while (word != 0) {
-    if (index >= WORDS) throw std::overflow_error("exact sum beyond its range");
-    const std::uint64_t before = words_[index];
-    words_[index] = before + word;
-    word = words_[index] < before ? 1 : 0;
-    ++index;
-  }
-}
-
-void ExactSum::AddShifted(std::uint64_t low, std::uint64_t high, int exponent) {
-  const int position = exponent - LOWEST_BIT_EXPONENT;
-  const int index = position / 64;
-  const int shift = position % 64;
-  if (shift == 0) {
-    AddWord(index, low);
-    AddWord(index + 1, high);
-    return;
-  }
-  AddWord(index, low << shift);
-  AddWord(index + 1, (low >> (64 - shift)) | (high << shift));
-  AddWord(index + 2, high >> (64 - shift));
-}
-
-void ExactSum::Add(double value) {
-  assert(std::isfinite(value) && value >= 0);
-  if (value == 0) return;
-  int exponent = 0;
-  const std::uint64_t mantissa = SplitDouble(value, exponent);
-  AddShifted(mantissa, 0, exponent);
-}
-
-void ExactSum::AddProduct(double value, std::uint32_t factor) {
-  assert(std::isfinite(value) && value >= 0);
-  if (value == 0 || factor == 0) return;
-  int exponent = 0;
-  const Uint128 product = static_cast<Uint128>(SplitDouble(value, exponent)) * factor;
-  AddShifted(static_cast<std::uint64_t>(product), static_cast<std::uint64_t>(product >> 64), exponent);
-}
-
-void ExactSum::AddSquare(double value) {
-  assert(std::isfinite(value) && value >= 0);
-  if (value == 0) return;
-  int exponent = 0;
-  const std::uint64_t mantissa = SplitDouble(value, exponent);
-  const Uint128 square = static_cast<Uint128>(mantissa) * mantissa;
-  AddShifted(static_cast<std::uint64_t>(square), static_cast<std::uint64_t>(square >> 64), 2 * exponent);
-}
 
 void ExactSum::Merge(const ExactSum& other) {
   std::uint64_t carry = 0;

@@ -11,10 +11,29 @@
 // sums can be merged exactly. Rounding happens once, when the sum is read.
 
 #include <array>
+#include <bit>
+#include <cassert>
+#include <cmath>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 
 namespace estimate {
+
+// A finite double >= 0 as mantissa * 2^exponent, read from its bits once for several sums.
+struct SplitDouble {
+  std::uint64_t mantissa;  // up to 53 bits
+  int exponent;            // at least -1074, the weight of the lowest subnormal bit
+
+  explicit SplitDouble(double value) {
+    assert(std::isfinite(value) && value >= 0);
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+    const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+    mantissa = biased == 0 ? fraction : fraction | (std::uint64_t{1} << 52);
+    exponent = biased == 0 ? -1074 : biased - 1075;
+  }
+};
 
 class ExactSum {
  public:
@@ -22,11 +41,21 @@ class ExactSum {
   static constexpr int WORDS = 67;  // 4288 bits: up to 2^2139
 
   // Adds a finite double >= 0.
-  void Add(double value);
+  void Add(double value) { Add(SplitDouble(value)); }
   // Adds value * factor exactly, for a finite double value >= 0.
-  void AddProduct(double value, std::uint32_t factor);
+  void AddProduct(double value, std::uint32_t factor) { AddProduct(SplitDouble(value), factor); }
   // Adds value * value exactly, for a finite double value >= 0.
-  void AddSquare(double value);
+  void AddSquare(double value) { AddSquare(SplitDouble(value)); }
+  // The same for a value split already.
+  void Add(const SplitDouble& value) { AddShifted(value.mantissa, 0, value.exponent); }
+  void AddProduct(const SplitDouble& value, std::uint32_t factor) {
+    const Uint128 product = static_cast<Uint128>(value.mantissa) * factor;
+    AddShifted(static_cast<std::uint64_t>(product), static_cast<std::uint64_t>(product >> 64), value.exponent);
+  }
+  void AddSquare(const SplitDouble& value) {
+    const Uint128 square = static_cast<Uint128>(value.mantissa) * value.mantissa;
+    AddShifted(static_cast<std::uint64_t>(square), static_cast<std::uint64_t>(square >> 64), 2 * value.exponent);
+  }
   // Adds another sum; throws std::overflow_error should the total leave the range.
   void Merge(const ExactSum& other);
 
@@ -46,10 +75,32 @@ class ExactSum {
   friend bool operator==(const ExactSum&, const ExactSum&) = default;
 
  private:
+  __extension__ typedef unsigned __int128 Uint128;
+
   // Adds the 128-bit integer (high, low) times 2^exponent; exponent >= LOWEST_BIT_EXPONENT.
-  void AddShifted(std::uint64_t low, std::uint64_t high, int exponent);
+  void AddShifted(std::uint64_t low, std::uint64_t high, int exponent) {
+    const int position = exponent - LOWEST_BIT_EXPONENT;
+    const int index = position / 64;
+    const int shift = position % 64;
+    if (shift == 0) {
+      AddWord(index, low);
+      AddWord(index + 1, high);
+      return;
+    }
+    AddWord(index, low << shift);
+    AddWord(index + 1, (low >> (64 - shift)) | (high << shift));
+    AddWord(index + 2, high >> (64 - shift));
+  }
   // Adds a word at the given index and carries upwards.
-  void AddWord(int index, std::uint64_t word);
+  void AddWord(int index, std::uint64_t word) {
+    while (word != 0) {
+      if (index >= WORDS) throw std::overflow_error("exact sum beyond its range");
+      const std::uint64_t before = words_[index];
+      words_[index] = before + word;
+      word = words_[index] < before ? 1 : 0;
+      ++index;
+    }
+  }
   // Returns the index of the highest set bit, or -1 for zero.
   int HighestBit() const;
   // Returns `count` (1 to 64) bits starting at bit `first` (bits below 0 read as 0).

@@ -32,10 +32,11 @@ struct RunSums {
       return;
     }
     if (x > maxX) maxX = x;
-    sumX.Add(x);
-    sumX2.AddSquare(x);
-    sumXFree.AddProduct(x, static_cast<std::uint32_t>(freeNodes));
-    sumXLength.AddProduct(x, static_cast<std::uint32_t>(length));
+    const SplitDouble split(x);
+    sumX.Add(split);
+    sumX2.AddSquare(split);
+    sumXFree.AddProduct(split, static_cast<std::uint32_t>(freeNodes));
+    sumXLength.AddProduct(split, static_cast<std::uint32_t>(length));
   }
 
   // Adds the trials of another set.
