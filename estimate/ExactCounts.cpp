@@ -2,11 +2,19 @@
 
 #include <map>
 #include <mutex>
+#include <cstdint>
 #include <tuple>
 
 #include "PathCount.h"
 
 namespace estimate {
+
+namespace {
+
+// A look-up beside a run keeps its tables small: within its second it needs far less.
+constexpr std::uint64_t MAX_LOOKUP_MEMORY = std::uint64_t{256} << 20;
+
+}  // namespace
 
 std::optional<ExactCount> KnownExactCount(bool deadEnds, int rows, int cols) {
   static std::mutex mutex;
@@ -17,6 +25,7 @@ std::optional<ExactCount> KnownExactCount(bool deadEnds, int rows, int cols) {
   if (found != known.end()) return found->second;
   exactcount::CountLimits limits;
   limits.maxSeconds = 1;
+  limits.maxMemoryBytes = MAX_LOOKUP_MEMORY;
   const exactcount::CountRun run = exactcount::CountPaths(
       rows, cols, deadEnds ? exactcount::PathSet::DeadwalkReachable : exactcount::PathSet::AllPaths, limits);
   std::optional<ExactCount> count;

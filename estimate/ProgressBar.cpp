@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "EstimateSummary.h"
@@ -56,9 +57,11 @@ ProgressBar::ProgressBar(bool onTerminal, std::uint64_t trials)
 std::string ProgressBar::Text(const RunProgress& progress, std::uint64_t trials, double seconds, bool stopping) {
   const double done = static_cast<double>(progress.trialsDone);
   const double share = trials == 0 ? 1 : done / static_cast<double>(trials);
-  const int filled = static_cast<int>(share * BAR_WIDTH);
-  std::string text = "[" + std::string(static_cast<std::size_t>(filled), '#') +
-                     std::string(static_cast<std::size_t>(BAR_WIDTH - filled), '.') + "] ";
+  const int filled = std::clamp(static_cast<int>(share * BAR_WIDTH), 0, BAR_WIDTH);
+  std::string text = "[";
+  text.append(static_cast<std::size_t>(filled), '#');
+  text.append(static_cast<std::size_t>(BAR_WIDTH - filled), '.');
+  text += "] ";
   char percent[16];
   std::snprintf(percent, sizeof percent, "%5.1f%%", 100 * share);
   const double rate = seconds > 0 ? done / seconds : 0;
@@ -85,7 +88,10 @@ std::string ProgressBar::Text(const RunProgress& progress, std::uint64_t trials,
 void ProgressBar::Show(const RunProgress& progress, bool stopping) {
   if (!onTerminal_) return;
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
-  WriteError("\r" + Text(progress, trials_, seconds, stopping) + "\x1b[K");
+  std::string line = "\r";
+  line += Text(progress, trials_, seconds, stopping);
+  line += "\x1b[K";
+  WriteError(line);
   shown_ = true;
 }
 

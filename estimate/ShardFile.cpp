@@ -58,6 +58,9 @@ ExactSum Sum(const nlohmann::json& json, const char* name) {
   }
 }
 
+// Returns the double with every bit, as JSON writes it.
+std::string ExactText(double value) { return nlohmann::json(value).dump(); }
+
 }  // namespace
 
 nlohmann::ordered_json ShardJson(const ShardResult& shard) {
@@ -146,7 +149,7 @@ MergedRun MergeShards(const std::string& program, const std::vector<ShardResult>
         p.bias != first.parameters.bias || p.seed != first.parameters.seed ||
         p.trials != first.parameters.trials || shard.shardCount != first.shardCount) {
       throw ShardError("shard " + std::to_string(shard.shardIndex) + "/" + std::to_string(shard.shardCount) +
-                       " is of another run (" + p.Grid() + " bias " + std::to_string(p.bias) + " seed " +
+                       " is of another run (" + p.Grid() + " bias " + ExactText(p.bias) + " seed " +
                        std::to_string(p.seed) + " trials " + std::to_string(p.trials) + ") than shard " +
                        std::to_string(first.shardIndex) + "/" + std::to_string(first.shardCount));
     }
