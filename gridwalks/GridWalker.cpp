@@ -24,6 +24,7 @@ double CheckedBias(double bias) {
 }  // namespace
 
 GridWalker::GridWalker(WalkKind kind, int rows, int cols, double bias)
-    : kind_(kind), bias_(CheckedBias(bias)), grid_(CheckedGeometry(rows, cols)), table_(BuildStepTable(grid_, kind, bias_)) {}
+    : kind_(kind), bias_(CheckedBias(bias)), grid_(CheckedGeometry(rows, cols)), table_(BuildStepTable(grid_, kind, bias_)),
+      windowMasks_(WindowMasks(grid_)) {}
 
 }  // namespace gridwalks

@@ -28,6 +28,7 @@
 
 #include "GridGeometry.h"
 #include "NodeSet.h"
+#include "NodeWindow.h"
 #include "ReachFlood.h"
 #include "RingTest.h"
 #include "StepTable.h"
@@ -96,20 +97,13 @@ class GridWalker {
     }
   }
 
-  // Returns which of the four sides of a node are open, as a step table's index bits.
-  template <int W>
-  static unsigned OpenSides(const NodeSet<W>& open, const Cells& cells) {
-    return static_cast<unsigned>(Holds(open, cells[ABOVE])) | static_cast<unsigned>(Holds(open, cells[LEFT])) << 1 |
-           static_cast<unsigned>(Holds(open, cells[RIGHT])) << 2 | static_cast<unsigned>(Holds(open, cells[BELOW])) << 3;
-  }
-
   // Returns the slot that the uniform u picks by the draw of the walk kind K.
   template <WalkKind K>
-  static int Pick(double u, const Weighing& w) {
+  static int Pick(double u, const StepEntry& entry) {
     if constexpr (K == WalkKind::Pruned)
-      return (u >= w.firstBound) + (u >= w.secondBound);
+      return (u >= entry.firstBound) + (u >= entry.secondBound);
     else
-      return (u > w.firstBound) + (u > w.secondBound);
+      return (u > entry.firstBound) + (u > entry.secondBound);
   }
 
   // One walk of kind K with node sets of W words.
@@ -117,47 +111,52 @@ class GridWalker {
   TrialOutcome Walk(Source& next, Trace& trace) const {
     const StepEntry* const entries = table_.entries.data();
     const Weighing* const weighings = table_.weighings.data();
-    const Cells* const cells = grid_.cells.data();
     const int target = grid_.target;
     // The open nodes: those the walk may still enter. The pruned walk keeps
     // the set closed (RingTest.h): exactly the nodes from which the target
     // can be reached. It is closed at the start, since the grid without a
     // corner is joined, and after entering a node it is closed again by
     // CloseCutOff unless the ring test shows that nothing was cut off.
-    NodeSet<W> open = SetFromWords<W>(grid_.allNodes);
-    Remove(open, 0);
+    NodeSet<W> start = SetFromWords<W>(grid_.allNodes);
+    Remove(start, 0);
+    GuardedSet<W> open(start);
+    const std::uint16_t* const masks = windowMasks_.data();
+    const int columns = grid_.columns;
+    // Returns the open cells about a node (CellBits), and in bit 8 whether they pass the ring test.
+    const auto around = [&open, masks, columns](int at) {
+      return static_cast<unsigned>(WINDOW_CELLS[open.Window(at, columns) & masks[at]]);
+    };
+    constexpr unsigned SIDE_BITS = (1u << SIDES) - 1;
     int node = 0;
     int length = 0;
     double x = 1;
-    unsigned sides = OpenSides(open, cells[0]);
+    unsigned sides = around(node) & SIDE_BITS;
     trace.Enter(node);
     for (;;) {
       const StepEntry& entry = entries[(static_cast<std::size_t>(node) << SIDES) | sides];
+      const StepEntry::Moves moves = entry.Kind();
       if constexpr (K == WalkKind::DeadEnd) {
-        if (entry.moves == StepEntry::DEAD_END) return {0.0, length, grid_.nodes - 1 - length, true};
+        if (moves == StepEntry::DEAD_END) return {0.0, length, grid_.nodes - 1 - length, true};
       }
-      assert(entry.moves != StepEntry::DEAD_END);
-      int to = entry.choice[0];
-      if (entry.moves == StepEntry::DRAWN) {
-        const Weighing& weighing = weighings[entry.weighing];
-        const int slot = Pick<K>(next(), weighing);
-        to = entry.choice[static_cast<std::size_t>(slot)];
-        x *= weighing.factor[static_cast<std::size_t>(slot)];
+      assert(moves != StepEntry::DEAD_END);
+      int to = entry.Choice(0);
+      if (moves == StepEntry::DRAWN) {
+        const int slot = Pick<K>(next(), entry);
+        to = entry.Choice(slot);
+        x *= weighings[entry.WeighingIndex()].factor[static_cast<std::size_t>(slot)];
       }
       ++length;
       node = to;
       trace.Enter(node);
       if (node == target) return {x, length, grid_.nodes - 1 - length, false};
-      Remove(open, node);
+      open.Remove(node);
+      const unsigned cells = around(node);
+      sides = cells & SIDE_BITS;
       if constexpr (K == WalkKind::Pruned) {
-        const unsigned around = CellBits(open, cells[node]);
-        sides = around & ((1u << SIDES) - 1);
-        if (!JoinedAround(around)) [[unlikely]] {
-          open = CloseCutOff(grid_, open, node, around);
-          sides = OpenSides(open, cells[node]);
+        if (!(cells & WINDOW_JOINED)) [[unlikely]] {
+          open.Store(CloseCutOff(grid_, open.Load(), node, cells & ((1u << CELLS) - 1)));
+          sides = around(node) & SIDE_BITS;
         }
-      } else {
-        sides = OpenSides(open, cells[node]);
       }
     }
   }
@@ -166,6 +165,7 @@ class GridWalker {
   double bias_;
   GridGeometry grid_;
   StepTable table_;
+  std::vector<std::uint16_t> windowMasks_;  // per node, the window bits on the grid
 };
 
 }  // namespace gridwalks

@@ -113,6 +113,32 @@ constexpr NodeSet<W> Higher(const NodeSet<W>& set, Shift shift) {
   return out;
 }
 
+// Returns the set with every node moved `bits` places (1 to 63) towards lower numbers.
+template <int W>
+constexpr NodeSet<W> LowerWithinWord(const NodeSet<W>& set, int bits) {
+  NodeSet<W> out;
+  for (std::size_t i = 0; i + 1 < W; ++i) out.word[i] = (set.word[i] >> bits) | (set.word[i + 1] << (64 - bits));
+  out.word[W - 1] = set.word[W - 1] >> bits;
+  return out;
+}
+
+// Returns the set with every node moved `bits` places (1 to 63) towards higher numbers.
+template <int W>
+constexpr NodeSet<W> HigherWithinWord(const NodeSet<W>& set, int bits) {
+  NodeSet<W> out;
+  out.word[0] = set.word[0] << bits;
+  for (std::size_t i = 1; i < W; ++i) out.word[i] = (set.word[i] << bits) | (set.word[i - 1] >> (64 - bits));
+  return out;
+}
+
+// Returns whether a and b hold the same nodes in words first to last.
+template <int W>
+constexpr bool SameWords(const NodeSet<W>& a, const NodeSet<W>& b, int first, int last) {
+  std::uint64_t differ = 0;
+  for (int i = first; i <= last; ++i) differ |= a.word[static_cast<std::size_t>(i)] ^ b.word[static_cast<std::size_t>(i)];
+  return differ == 0;
+}
+
 // Returns the set with every node moved one place towards lower numbers.
 template <int W>
 constexpr NodeSet<W> LowerByOne(const NodeSet<W>& set) {

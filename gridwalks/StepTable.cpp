@@ -78,22 +78,24 @@ StepTable BuildStepTable(const GridGeometry& grid, WalkKind kind, double bias) {
       const int count = static_cast<int>(choices.size());
       std::array<int, MAX_CHOICES> distances{};
       for (std::size_t k = 0; k < choices.size(); ++k) {
-        entry.choice[k] = static_cast<std::int16_t>(choices[k]);
+        entry.SetChoice(static_cast<int>(k), choices[k]);
         distances[k] = grid.Distance(choices[k]);
       }
       if (count == 0) {
-        entry.moves = StepEntry::DEAD_END;
-      } else if (count == 1 || entry.choice[0] == grid.target) {
+        entry.SetKind(StepEntry::DEAD_END);
+      } else if (count == 1 || choices[0] == grid.target) {
         // The target in slot 0, or a single choice: the walk moves there and X stays.
-        entry.moves = StepEntry::FORCED;
+        entry.SetKind(StepEntry::FORCED);
       } else {
         const std::array<double, MAX_CHOICES> p = ChoiceProbabilities(distances, count, bias);
         Weighing weighing;
         weighing.firstBound = p[0];
         weighing.secondBound = count == 3 ? p[0] + p[1] : std::numeric_limits<double>::infinity();
         for (std::size_t k = 0; k < static_cast<std::size_t>(count); ++k) weighing.factor[k] = 1 / p[k];
-        entry.moves = StepEntry::DRAWN;
-        entry.weighing = Intern(table.weighings, weighing);
+        entry.SetKind(StepEntry::DRAWN);
+        entry.SetWeighingIndex(Intern(table.weighings, weighing));
+        entry.firstBound = weighing.firstBound;
+        entry.secondBound = weighing.secondBound;
       }
     }
   }

@@ -9,6 +9,8 @@
 // order of a node's slots, in the moves they leave out and in the ties of
 // the draw (see WalkKind).
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -20,12 +22,28 @@ enum class WalkKind { Pruned, DeadEnd };
 
 inline constexpr int MAX_CHOICES = 3;  // the node the walk came from is never open
 
-// What a step from one node with one set of open sides does.
+// What a step from one node with one set of open sides does, in 24 bytes
+// that the walk reads at once: the bounds of the draw (copied from its
+// Weighing) and one word holding the open slots' nodes in slot order (16
+// bits each), what the step does (bits 48 to 55) and the index of its
+// Weighing (bits 56 to 63; a table has at most twelve: four orders of the
+// two kinds of choice, away from the target and towards it, for two
+// choices, eight for three).
 struct StepEntry {
-  enum Moves : std::uint8_t { DEAD_END, FORCED, DRAWN };
-  std::array<std::int16_t, MAX_CHOICES> choice{};  // the open slots in slot order
-  Moves moves = DEAD_END;  // DEAD_END: no open slot; FORCED: to choice 0 without a draw; DRAWN: a draw picks
-  std::uint8_t weighing = 0;                       // for DRAWN: the index of its Weighing
+  enum Moves : unsigned { DEAD_END, FORCED, DRAWN };  // no open slot; to choice 0 without a draw; a draw picks
+
+  double firstBound = 0;
+  double secondBound = 0;
+  std::uint64_t packed = 0;
+
+  // Returns the node in open slot k (0 to 2).
+  int Choice(int k) const { return static_cast<int>((packed >> (16 * k)) & 0xFFFF); }
+  Moves Kind() const { return static_cast<Moves>((packed >> 48) & 0xFF); }
+  std::size_t WeighingIndex() const { return static_cast<std::size_t>(packed >> 56); }
+
+  void SetChoice(int k, int node) { packed |= static_cast<std::uint64_t>(node) << (16 * k); }
+  void SetKind(Moves moves) { packed = (packed & ~(std::uint64_t{0xFF} << 48)) | std::uint64_t{moves} << 48; }
+  void SetWeighingIndex(std::size_t index) { packed = (packed & ~(std::uint64_t{0xFF} << 56)) | std::uint64_t{index} << 56; }
 };
 
 // The draw of a step with two or three choices: a uniform u picks choice

@@ -6,6 +6,8 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <utility>
 
 #include "GridWalker.h"
 #include "WalkReference.h"
@@ -110,6 +112,30 @@ TEST(GridWalkerSteps, FirstStepHalvesTheChanceOnEveryGrid) {
         }
       }
     }
+  }
+}
+
+// One walker serves several threads at once: each thread's walks are those
+// the walker gives the same draws alone.
+TEST(GridWalkerThreads, WalksAtOnceAreTheWalksOneByOne) {
+  for (const WalkKind kind : {WalkKind::Pruned, WalkKind::DeadEnd}) {
+    const GridWalker walker(kind, 9, 13, 0.4);
+    constexpr int THREADS = 4, TRIALS = 200;
+    const auto walks = [&walker](std::uint64_t seed) {
+      reference::Uniform uniform(seed);
+      std::vector<std::pair<double, int>> outcomes;
+      for (int trial = 0; trial < TRIALS; ++trial) {
+        const gridwalks::TrialOutcome outcome = walker.Run(uniform);
+        outcomes.emplace_back(outcome.x, outcome.length);
+      }
+      return outcomes;
+    };
+    std::vector<std::vector<std::pair<double, int>>> together(THREADS);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < THREADS; ++t)
+      threads.emplace_back([&together, &walks, t] { together[static_cast<std::size_t>(t)] = walks(static_cast<std::uint64_t>(t)); });
+    for (std::thread& thread : threads) thread.join();
+    for (int t = 0; t < THREADS; ++t) EXPECT_EQ(together[static_cast<std::size_t>(t)], walks(static_cast<std::uint64_t>(t)));
   }
 }
 
