@@ -32,14 +32,15 @@ using Clock = std::chrono::steady_clock;
 
 // Returns the number of limbs to widen a count of the given limbs to.
 constexpr int WiderLimbs(int limbs) { return limbs < 4 ? limbs + 1 : limbs + limbs / 2; }
-// No state's count reaches 2^2048: a cell adds at most four ways (which of
-// its edges up and left the path uses) to the ways of the cells before it,
-// and a grid has at most 1024 cells, those of its first row and column with
-// at most two ways.
+// No state's count reaches 2^2048: each cell multiplies the ways by at most
+// four (which of its edges up and left the path uses), by at most two in the
+// first row and column, and a grid has at most 1024 cells.
 constexpr int MOST_LIMBS = 32;
-// How many source slots a step scans between looks at the clock and the cancel flag.
+// How many states a step takes between looks at the clock and the cancel flag.
 constexpr std::size_t CHECK_EVERY = 4096;
-// How many source slots a step scans between progress reports within a cell.
+// The table size from which additions are queued behind a prefetch.
+constexpr std::size_t QUEUE_ABOVE_BYTES = std::size_t{1} << 20;
+// How many states a step takes between progress reports within a cell.
 constexpr std::size_t REPORT_EVERY = std::size_t{1} << 20;
 
 // What a count carries from cell to cell besides its states.
@@ -69,58 +70,60 @@ struct CountRunState {
 
 enum class StepEnd { Finished, Overflowed, Stopped };
 
-// Steps every state of `from` across the cell into `to`; returns Finished,
-// Overflowed when a count outgrew its limbs (`to` is then incomplete), or
-// Stopped with the reason in run.stop.
-template <typename Key, int LIMBS>
-StepEnd StepCell(const StateTable<Key, LIMBS>& from, StateTable<Key, LIMBS>& to, int cell, CountRunState& run) {
-  using Table = StateTable<Key, LIMBS>;
-  const int width = run.plan.width;
-  const int c = cell % width;
-  const bool lastInRow = c == width - 1;
-  const bool lastRow = cell / width == run.plan.height - 1;
-  const int shift = lastInRow && !lastRow ? 2 : 0;  // after a row, every plug moves one place on
-  const std::uint8_t rule = run.plan.cells[static_cast<std::size_t>(cell)];
-  const bool start = rule & CELL_START, target = rule & CELL_TARGET;
-  const bool right = rule & CELL_RIGHT, down = rule & CELL_DOWN;
-  const bool upLeft = !(rule & CELL_NO_UP_LEFT);
+// What the path may do at the cell being stepped across, unpacked.
+struct CellStep {
+  int cell;      // the cell's number, row-major
+  int c;         // its column: it reads and writes plugs c and c + 1
+  int shift;     // 2 after the last cell of a row but the last, when every plug moves one place on; else 0
+  bool start, target, right, down, upLeft;
+};
 
-  if (!to.Reset(from.Size())) {
-    run.stop = CountOutcome::OverBudget;
-    return StepEnd::Stopped;
-  }
-  const typename Table::Entry* slots = from.Slots();
-  const std::size_t capacity = from.Capacity();
-  QueuedAdds<Table, Key, WideCount<LIMBS>> adds(to);
-  for (std::size_t i = 0; i < capacity; ++i) {
+// Additions straight into the table, for tables that the caches hold.
+template <typename Table, typename Key, typename Count>
+struct DirectAdds {
+  Table& table;
+  bool Add(Key key, const Count& count) { return table.Add(key, count); }
+  bool Flush() { return true; }
+  std::size_t States() const { return table.Size(); }
+};
+
+// Steps every state of `from` (packed) across the cell, handing what follows to
+// `adds`; returns Finished, or Stopped with the reason in run.stop.
+template <typename Key, int LIMBS, typename Adds>
+StepEnd StepStates(const StateTable<Key, LIMBS>& from, Adds adds, const CellStep step, CountRunState& run) {
+  using Table = StateTable<Key, LIMBS>;
+  const int c = step.c;
+  const typename Table::Entry* states = from.Packed();
+  const std::size_t size = from.Size();
+  for (std::size_t i = 0; i < size; ++i) {
     if (i % CHECK_EVERY == 0) {
       if (run.MustStop()) return StepEnd::Stopped;
-      if (i % REPORT_EVERY == 0 && i > 0) run.Report(cell, to.Size());
+      if (i % REPORT_EVERY == 0 && i > 0) run.Report(step.cell, adds.States());
     }
-    const Key key = slots[i].key;
-    if (key == Table::EMPTY) continue;
-    const WideCount<LIMBS>& count = slots[i].count;
+    const Key key = states[i].key;
+    const WideCount<LIMBS>& count = states[i].count;
+    const int shift = step.shift;
     const auto add = [&adds, &count, shift](Key next) { return adds.Add(static_cast<Key>(next << shift), count); };
     const unsigned left = PlugAt(key, c), up = PlugAt(key, c + 1);
     const Key rest = ClearPlugPair(key, c);
     bool fine = true;
-    if (start) {
+    if (step.start) {
       // The path leaves the start by one edge, down or right.
-      if (down) fine = add(PlacePlug(rest, c, START_PLUG));
-      if (right && fine) fine = add(PlacePlug(rest, c + 1, START_PLUG));
-    } else if (target) {
+      if (step.down) fine = add(PlacePlug(rest, c, START_PLUG));
+      if (step.right && fine) fine = add(PlacePlug(rest, c + 1, START_PLUG));
+    } else if (step.target) {
       // The piece from the start ends here; any other piece left open is lost.
       if (left + up == START_PLUG && (left == NO_PLUG || up == NO_PLUG)) fine = add(rest);
     } else if (left == NO_PLUG && up == NO_PLUG) {
       // The cell stays off the path, or a new piece turns through it.
       fine = add(key);
-      if (right && down && fine) fine = add(PlacePlug(PlacePlug(rest, c, OPEN_PLUG), c + 1, CLOSE_PLUG));
+      if (step.right && step.down && fine) fine = add(PlacePlug(PlacePlug(rest, c, OPEN_PLUG), c + 1, CLOSE_PLUG));
     } else if (left == NO_PLUG || up == NO_PLUG) {
       // One piece arrives and goes on, down or right; its end keeps its role.
       const unsigned end = left | up;
-      if (down) fine = add(PlacePlug(rest, c, end));
-      if (right && fine) fine = add(PlacePlug(rest, c + 1, end));
-    } else if (upLeft) {
+      if (step.down) fine = add(PlacePlug(rest, c, end));
+      if (step.right && fine) fine = add(PlacePlug(rest, c + 1, end));
+    } else if (step.upLeft) {
       // Two pieces meet and join into one, whose far ends remain.
       if (left == OPEN_PLUG && up == OPEN_PLUG) {
         fine = add(SetPlug(rest, MatchingClose(key, c + 1), OPEN_PLUG));
@@ -147,17 +150,48 @@ StepEnd StepCell(const StateTable<Key, LIMBS>& from, StateTable<Key, LIMBS>& to,
     run.stop = CountOutcome::OverBudget;
     return StepEnd::Stopped;
   }
-  return to.Overflowed() ? StepEnd::Overflowed : StepEnd::Finished;
+  return StepEnd::Finished;
 }
 
-// Moves every state of `from` into `to`, whose counts have more limbs;
-// returns false when the budget refuses the room.
+// Steps every state of `from` (packed) across the cell into `to`; returns Finished,
+// Overflowed when a count outgrew its limbs (`to` is then incomplete), or
+// Stopped with the reason in run.stop.
+template <typename Key, int LIMBS>
+StepEnd StepCell(const StateTable<Key, LIMBS>& from, StateTable<Key, LIMBS>& to, int cell, CountRunState& run) {
+  using Table = StateTable<Key, LIMBS>;
+  const int width = run.plan.width;
+  const std::uint8_t rule = run.plan.cells[static_cast<std::size_t>(cell)];
+  const bool lastInRow = cell % width == width - 1;
+  const bool lastRow = cell / width == run.plan.height - 1;
+  const CellStep step{cell,
+                      cell % width,
+                      lastInRow && !lastRow ? 2 : 0,
+                      (rule & CELL_START) != 0,
+                      (rule & CELL_TARGET) != 0,
+                      (rule & CELL_RIGHT) != 0,
+                      (rule & CELL_DOWN) != 0,
+                      (rule & CELL_NO_UP_LEFT) == 0};
+  if (!to.Reset(from.Size())) {
+    run.stop = CountOutcome::OverBudget;
+    return StepEnd::Stopped;
+  }
+  // Waiting on memory pays only once the table outgrows the core's own cache.
+  const StepEnd end = to.Capacity() * sizeof(typename Table::Entry) > QUEUE_ABOVE_BYTES
+                          ? StepStates(from, QueuedAdds<Table, Key, WideCount<LIMBS>>(to), step, run)
+                          : StepStates(from, DirectAdds<Table, Key, WideCount<LIMBS>>{to}, step, run);
+  if (end == StepEnd::Finished && to.Overflowed()) return StepEnd::Overflowed;
+  return end;
+}
+
+// Moves every state of `from` (packed) into `to`, whose counts have more
+// limbs, and packs it; returns false when the budget refuses the room.
 template <typename Key, int WIDER, int LIMBS>
 bool WidenTable(const StateTable<Key, LIMBS>& from, StateTable<Key, WIDER>& to) {
   if (!to.Reset(from.Size())) return false;
-  const auto* slots = from.Slots();
-  for (std::size_t i = 0; i < from.Capacity(); ++i)
-    if (slots[i].key != StateTable<Key, LIMBS>::EMPTY && !to.Add(slots[i].key, Widen<WIDER>(slots[i].count))) return false;
+  const auto* states = from.Packed();
+  for (std::size_t i = 0; i < from.Size(); ++i)
+    if (!to.Add(states[i].key, Widen<WIDER>(states[i].count))) return false;
+  to.Pack();
   return true;
 }
 
@@ -185,12 +219,15 @@ CountOutcome CountFrom(CountRunState& run, int cell, StateTable<Key, LIMBS>& fro
         throw std::logic_error("a path count outgrew its largest width");
       }
     }
+    next->Pack();
     std::swap(source, next);
     run.widest = std::max(run.widest, source->Size());
     run.Report(cell + 1, source->Size());
   }
-  const WideCount<LIMBS>* total = source->Find(Key{0});
-  paths = total ? ToMpz(*total) : mpz_class(0);
+  // The empty frontier after the target: every path, and nothing else.
+  paths = 0;
+  for (std::size_t i = 0; i < source->Size(); ++i)
+    if (source->Packed()[i].key == Key{0}) paths = ToMpz(source->Packed()[i].count);
   return CountOutcome::Done;
 }
 
@@ -200,6 +237,7 @@ CountOutcome CountWithKey(CountRunState& run, mpz_class& paths) {
   StateTable<Key, 1> first(run.budget);
   // Before the first cell the frontier is empty, and one way leads there.
   if (!first.Reset(1) || !first.Add(Key{0}, WideCount<1>{{1}})) return CountOutcome::OverBudget;
+  first.Pack();
   run.widest = 1;
   return CountFrom(run, 0, first, paths);
 }

@@ -44,8 +44,8 @@ struct CountRun {
 
 // Returns the number of corner-to-corner paths of the set on a grid of the
 // given rows and columns (both at least 1, rows * columns at most
-// MAX_GRID_NODES), or how the count stopped. A 1 by 1 grid has one path, the
-// empty walk that starts on the target.
+// MAX_GRID_NODES; std::invalid_argument otherwise), or how the count stopped.
+// A 1 by 1 grid has one path, the empty walk that starts on the target.
 CountRun CountPaths(int rows, int cols, PathSet set, const CountLimits& limits);
 
 }  // namespace exactcount

@@ -28,6 +28,9 @@ class QueuedAdds {
     return fine;
   }
 
+  // Returns the states in the table, not counting those queued.
+  std::size_t States() const { return table_.Size(); }
+
   // Does every queued addition; returns false when the table ran out of budget.
   bool Flush() {
     bool fine = true;

@@ -2,7 +2,8 @@
 // The frontier states after a number of cells, each with its count of partial
 // paths: an open-addressing hash table with linear probing, its entries (key
 // and count side by side, so an addition touches one place in memory) in one
-// block whose size is a power of two. Its memory comes out of a budget; a
+// block whose size is a power of two. Once filled, the table is packed, to be
+// read in order as the states of the next step. Its memory comes out of a budget; a
 // table that cannot grow within it says so and takes no more states.
 
 #include <cstddef>
@@ -64,14 +65,20 @@ class StateTable {
   // Asks for the state's first slot to be brought into the cache.
   void Prefetch(Key key) const { __builtin_prefetch(&slots_[SlotOf(key)], 1); }
 
-  // Returns the count of the state, or nullptr when the table lacks it.
-  const WideCount<LIMBS>* Find(Key key) const {
-    for (std::size_t i = SlotOf(key);; i = (i + 1) & mask_) {
-      const Entry& entry = slots_[i];
-      if (entry.key == key) return &entry.count;
-      if (entry.key == EMPTY) return nullptr;
+  // Moves the states into the first Size() slots, in slot order, without a
+  // branch on which slots are empty. The table then serves only to be read
+  // through Packed(), until the next Reset.
+  void Pack() {
+    Entry* slots = slots_.get();
+    std::size_t packed = 0;
+    for (std::size_t i = 0; i < capacity_; ++i) {
+      slots[packed] = slots[i];
+      packed += slots[i].key != EMPTY;
     }
   }
+
+  // The states after Pack(), Size() of them.
+  const Entry* Packed() const { return slots_.get(); }
 
   // Frees the slots and hands them back to the budget; the table is then
   // unusable until the next Reset.
@@ -83,8 +90,6 @@ class StateTable {
     size_ = 0;
   }
 
-  // The slots, Capacity() of them, empty ones holding the key EMPTY.
-  const Entry* Slots() const { return slots_.get(); }
   std::size_t Capacity() const { return capacity_; }
   std::size_t Size() const { return size_; }
   // Returns true when an addition carried out of the top limb since the last Reset.
@@ -132,8 +137,9 @@ class StateTable {
     overflowed_ = false;
   }
 
-  // Moves the entries into twice the slots; returns false when the budget refuses.
-  bool Grow() {
+  // Moves the entries into twice the slots; returns false when the budget
+  // refuses. Kept out of line, so that Add stays small enough to inline.
+  [[gnu::noinline]] bool Grow() {
     std::unique_ptr<Entry[]> old = std::move(slots_);
     const std::size_t oldCapacity = capacity_;
     if (!Allocate(2 * oldCapacity)) {

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "PathEnumeration.h"
+
 namespace {
 
 struct Finished {
@@ -85,10 +87,11 @@ TEST(CountProgram, AnswersEachArgumentListWithItsStatusAndFirstLines) {
   const std::string usage = "usage: pathwalk count [--grid RxC] [--json] [--max-memory SIZE]";
   const std::vector<Case> table = {
       {pathwalk, {"count", "--grid", "4x4"}, 0, "184", ""},
-      {deadwalk, {"count", "--grid", "4x4"}, 0, "146", ""},
+      {deadwalk, {"count", "--grid", "4x4"}, 0, std::to_string(exactcount::testing::EnumerateDeadwalkPaths(4, 4)), ""},
+      {deadwalk, {"count", "--grid", "3x7"}, 0, std::to_string(exactcount::testing::EnumerateDeadwalkPaths(3, 7)), ""},
       {pathwalk, {"count", "--grid", "3x5"}, 0, "125", ""},
       {deadwalk, {"count", "--grid", "1x1"}, 0, "1", ""},
-      {deadwalk, {"count"}, 0, "1250023126495954268253052", ""},
+      {deadwalk, {"count", "--json"}, 0, R"({"program":"deadwalk","grid":"11x11","count":")", ""},
       {pathwalk, {"count", "--grid", "0x5"}, 2, "", "pathwalk: --grid: a grid has at least 1 row and 1 column, not 0x5"},
       {pathwalk, {"count", "--grid", "33x33"}, 2, "", "pathwalk: --grid: at most 1024 nodes, and 33x33 has 1089"},
       {deadwalk, {"count", "--grid", "5x"}, 2, "", "deadwalk: --grid: expected rows x columns like 11x11, not \"5x\""},

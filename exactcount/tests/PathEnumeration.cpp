@@ -1,9 +1,11 @@
 // The depth-first enumerations: one over the full grid's four moves, one
-// that follows deadwalk's walk on its neighbour table.
+// that follows deadwalk's walk on its neighbour table. Grids of at most 64
+// nodes, so a word holds the visited set.
 
 #include "PathEnumeration.h"
 
-#include <vector>
+#include <array>
+#include <stdexcept>
 
 #include "DeadEndWalk.h"
 #include "Ran2.h"
@@ -11,58 +13,67 @@
 namespace exactcount::testing {
 namespace {
 
-using Neighbours = std::vector<std::vector<int>>;
+constexpr int MOST_NODES = 64;
 
-// Returns the number of walks from the node to the target over unvisited
-// nodes; with takeTargetFirst, a node whose first unvisited neighbour is the
-// target goes there and nowhere else.
-std::uint64_t CountWalks(const Neighbours& neighbours, std::vector<bool>& visited, int node, int target,
-                         bool takeTargetFirst) {
+// Each node's neighbours in the order tried, as many as count says.
+struct Neighbours {
+  std::array<std::array<int, 4>, MOST_NODES> node{};
+  std::array<int, MOST_NODES> count{};
+  void Add(int from, int to) { node[static_cast<std::size_t>(from)][static_cast<std::size_t>(count[static_cast<std::size_t>(from)]++)] = to; }
+};
+
+// Returns the number of walks from the node to the target over nodes not in
+// visited; with takeTargetFirst, a node whose first unvisited neighbour is
+// the target goes there and nowhere else.
+std::uint64_t CountWalks(const Neighbours& neighbours, std::uint64_t visited, int node, int target, bool takeTargetFirst) {
   if (node == target) return 1;
-  visited[static_cast<std::size_t>(node)] = true;
+  visited |= std::uint64_t{1} << node;
   std::uint64_t walks = 0;
   bool first = true;
-  for (int next : neighbours[static_cast<std::size_t>(node)]) {
-    if (visited[static_cast<std::size_t>(next)]) continue;
+  const auto at = static_cast<std::size_t>(node);
+  for (int k = 0; k < neighbours.count[at]; ++k) {
+    const int next = neighbours.node[at][static_cast<std::size_t>(k)];
+    if ((visited >> next) & 1) continue;
     walks += CountWalks(neighbours, visited, next, target, takeTargetFirst);
     if (first && takeTargetFirst && next == target) break;
     first = false;
   }
-  visited[static_cast<std::size_t>(node)] = false;
   return walks;
+}
+
+// Fails unless the grid fits the visited word.
+void CheckSize(int rows, int columns) {
+  if (rows < 1 || columns < 1 || rows * columns > MOST_NODES) throw std::invalid_argument("a grid of at most 64 nodes");
 }
 
 }  // namespace
 
 std::uint64_t EnumerateAllPaths(int rows, int columns) {
-  const int nodes = rows * columns;
-  Neighbours neighbours(static_cast<std::size_t>(nodes));
-  for (int node = 0; node < nodes; ++node) {
+  CheckSize(rows, columns);
+  Neighbours neighbours;
+  for (int node = 0; node < rows * columns; ++node) {
     const int r = node / columns, c = node % columns;
-    auto& list = neighbours[static_cast<std::size_t>(node)];
-    if (r > 0) list.push_back(node - columns);
-    if (c > 0) list.push_back(node - 1);
-    if (c + 1 < columns) list.push_back(node + 1);
-    if (r + 1 < rows) list.push_back(node + columns);
+    if (r > 0) neighbours.Add(node, node - columns);
+    if (c > 0) neighbours.Add(node, node - 1);
+    if (c + 1 < columns) neighbours.Add(node, node + 1);
+    if (r + 1 < rows) neighbours.Add(node, node + columns);
   }
-  std::vector<bool> visited(static_cast<std::size_t>(nodes), false);
-  return CountWalks(neighbours, visited, 0, nodes - 1, false);
+  return CountWalks(neighbours, 0, 0, rows * columns - 1, false);
 }
 
 std::uint64_t EnumerateDeadwalkPaths(int rows, int columns) {
-  const int nodes = rows * columns;
+  CheckSize(rows, columns);
   common::Ran2 ran2;
   deadwalk::DeadEndWalk walk(ran2);
   walk.BuildGrid(static_cast<std::int16_t>(rows), static_cast<std::int16_t>(columns));
-  Neighbours neighbours(static_cast<std::size_t>(nodes));
-  for (int node = 0; node < nodes; ++node) {
+  Neighbours neighbours;
+  for (int node = 0; node < rows * columns; ++node) {
     for (int k = 0; k < deadwalk::DeadEndWalk::SLOTS; ++k) {
       const int m = walk.Slot(static_cast<std::int16_t>(node), k);
-      if (m >= 0) neighbours[static_cast<std::size_t>(node)].push_back(m);
+      if (m >= 0) neighbours.Add(node, m);
     }
   }
-  std::vector<bool> visited(static_cast<std::size_t>(nodes), false);
-  return CountWalks(neighbours, visited, 0, nodes - 1, true);
+  return CountWalks(neighbours, 0, 0, rows * columns - 1, true);
 }
 
 }  // namespace exactcount::testing

@@ -11,7 +11,7 @@ namespace exactcount::testing {
 std::uint64_t EnumerateAllPaths(int rows, int columns);
 
 // Returns the number of distinct complete paths that deadwalk's walk can
-// produce on a rows by columns grid (rows * columns at most 121): every walk
+// produce on a rows by columns grid (rows * columns at most 64): every walk
 // along deadwalk's own neighbour table that, at each node, takes the target
 // when the first unvisited slot holds it and otherwise tries each unvisited
 // neighbour in turn.
