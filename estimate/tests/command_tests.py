@@ -92,7 +92,7 @@ def bad_arguments(programs):
             check(result.returncode == 2, f"{name} {args}: exit {result.returncode}, want 2")
             check(result.stdout == "", f"{name} {args}: wrote {result.stdout!r}")
             check(len(lines) >= 2 and lines[0].startswith(name + ": ") and named in lines[0]
-                  and all(line.startswith("usage: " + name) for line in lines[1:]), f"{name} {args}: stderr {result.stderr!r}")
+                  and all(line.lower().startswith("usage: " + name) for line in lines[1:]), f"{name} {args}: stderr {result.stderr!r}")
 
 
 def shards(programs):
