@@ -50,13 +50,13 @@ struct MergeOptions {
 
 // Returns a CLI11 check that passes the text when parse accepts it, else fails with its problem.
 template <class Parse>
-CLI::Validator FormCheck(Parse parse, const std::string& form) {
+CLI::Validator FormCheck(Parse parse) {
   return CLI::Validator(
       [parse](std::string& text) {
         std::string problem;
         return parse(text, problem) ? std::string() : problem;
       },
-      form);
+      "");
 }
 
 // Returns a seed from the clock.
@@ -207,32 +207,40 @@ std::vector<ModeCommand> AddEstimateCommands(CLI::App& program, gridwalks::WalkK
   estimateOptions->jobs = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
   CLI::App* estimate = program.add_subcommand(
       "estimate", kind == gridwalks::WalkKind::DeadEnd
-                      ? "Estimate the number of corner-to-corner paths deadwalk's walk can reach, with error bars"
-                      : "Estimate the number of corner-to-corner self-avoiding paths, with error bars");
+                      ? "Estimate the paths the walk can reach, with an error bar"
+                      : "Estimate the number of paths, with an error bar");
   estimate->add_option("--trials", estimateOptions->trials, "Number of walks (1e8 style accepted)")
       ->required()
-      ->check(FormCheck(ParseTrials, "N"));
+      ->type_name("N")
+      ->check(FormCheck(ParseTrials));
   estimate->add_option("--bias", estimateOptions->bias, "Step bias, strictly between -1 and 1 (default 0)")
-      ->check(FormCheck(ParseBias, "B"));
+      ->type_name("B")
+      ->check(FormCheck(ParseBias));
   estimate->add_option("--grid", estimateOptions->grid, "Grid of R rows and C columns (default 11x11)")
-      ->check(FormCheck(ParseGrid, "RxC"));
+      ->type_name("RxC")
+      ->check(FormCheck(ParseGrid));
   CLI::Option* seed = estimate->add_option("--seed", estimateOptions->seed, "64-bit seed (default: from the clock)")
-                          ->check(FormCheck(ParseSeed, "S"));
+                          ->type_name("S")
+                          ->check(FormCheck(ParseSeed));
   estimate->add_option("--jobs", estimateOptions->jobs, "Threads (default: the number of cores)")
-      ->check(CLI::Range(1, 4096));
+      ->type_name("J")
+      ->check(CLI::Range(1, 4096).description(""));
   estimate->add_flag("--json", estimateOptions->json, "Write the summary as one JSON object");
   CLI::Option* shard =
       estimate->add_option("--shard", estimateOptions->shard, "Run shard K of N and write its exact sums as JSON")
-          ->check(FormCheck(ParseShard, "K/N"))
+          ->type_name("K/N")
+          ->check(FormCheck(ParseShard))
           ->needs(seed);
   estimate->add_option("--trace", estimateOptions->trace, "Write the running estimate at 2^k trials to a CSV file")
+      ->type_name("FILE")
       ->excludes(shard);
 
   const auto mergeOptions = std::make_shared<MergeOptions>();
   CLI::App* merge = program.add_subcommand("merge", "Merge the shard files of one run and print its summary");
   merge->add_option("files", mergeOptions->files, "Shard files written by estimate --shard")
       ->required()
-      ->check(CLI::ExistingFile);
+      ->type_name("FILE")
+      ->check(CLI::ExistingFile.description(""));
   merge->add_flag("--json", mergeOptions->json, "Write the summary as one JSON object");
 
   return {
