@@ -43,6 +43,11 @@ struct EstimateOptions {
   bool json = false;
 };
 
+// Closes a file that a unique_ptr holds.
+struct CloseFile {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
 struct MergeOptions {
   std::vector<std::string> files;
   bool json = false;
@@ -117,7 +122,7 @@ int RunEstimate(const EstimateOptions& options, gridwalks::WalkKind kind, const 
   const bool sharded = !options.shard.empty();
   const ShardSpec shard = sharded ? *ParseShard(options.shard, problem) : ShardSpec{0, 1};
 
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> traceFile(nullptr, std::fclose);
+  std::unique_ptr<std::FILE, CloseFile> traceFile;
   if (!options.trace.empty()) {
     traceFile.reset(std::fopen(options.trace.c_str(), "w"));
     if (!traceFile) {
@@ -156,6 +161,9 @@ int RunEstimate(const EstimateOptions& options, gridwalks::WalkKind kind, const 
   }
 
   const std::vector<TracePoint> trace = TracePoints(result.trace);
+  const Summary summary = Summarize(parameters, result.sums, result.stoppedEarly, seconds, exact.get());
+  WarnBeyondRange(program, result.sums);
+  const int status = WriteOutput(SummaryOutput(summary, options.json, trace));
   if (traceFile) {
     errno = 0;
     const bool written = WriteAll(traceFile.get(), TraceCsv(trace));
@@ -164,9 +172,6 @@ int RunEstimate(const EstimateOptions& options, gridwalks::WalkKind kind, const 
       return EXIT_WRITE_ERROR;
     }
   }
-  const Summary summary = Summarize(parameters, result.sums, result.stoppedEarly, seconds, exact.get());
-  WarnBeyondRange(program, result.sums);
-  const int status = WriteOutput(SummaryOutput(summary, options.json, trace));
   return status != 0 ? status : stopStatus;
 }
 

@@ -3,6 +3,7 @@
 #include <map>
 #include <mutex>
 #include <cstdint>
+#include <exception>
 #include <tuple>
 
 #include "PathCount.h"
@@ -26,10 +27,14 @@ std::optional<ExactCount> KnownExactCount(bool deadEnds, int rows, int cols) {
   exactcount::CountLimits limits;
   limits.maxSeconds = 1;
   limits.maxMemoryBytes = MAX_LOOKUP_MEMORY;
-  const exactcount::CountRun run = exactcount::CountPaths(
-      rows, cols, deadEnds ? exactcount::PathSet::DeadwalkReachable : exactcount::PathSet::AllPaths, limits);
   std::optional<ExactCount> count;
-  if (run.outcome == exactcount::CountOutcome::Done) count = ExactCount{run.count.get_str(), run.count.get_d()};
+  try {
+    const exactcount::CountRun run = exactcount::CountPaths(
+        rows, cols, deadEnds ? exactcount::PathSet::DeadwalkReachable : exactcount::PathSet::AllPaths, limits);
+    if (run.outcome == exactcount::CountOutcome::Done) count = ExactCount{run.count.get_str(), run.count.get_d()};
+  } catch (const std::exception&) {
+    // Without memory for the count, the summary goes without it.
+  }
   known.emplace(key, count);
   return count;
 }
