@@ -7,6 +7,7 @@
 #include "CommandLine.h"
 #include "CountCommand.h"
 #include "DeadwalkProgram.h"
+#include "EstimateCommands.h"
 #include "PlatformRandom.h"
 #include "ProgramRunner.h"
 
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
   // The program's modes beside the dialogue: one platform::AddMode line each.
   std::vector<platform::ModeCommand> modes;
   platform::AddMode(modes, exactcount::AddCountCommand(app, exactcount::PathSet::DeadwalkReachable));
+  platform::AddMode(modes, estimate::AddEstimateCommands(app, gridwalks::WalkKind::DeadEnd));
 
   if (const auto status = platform::ParseCommandLine(app, argc, argv)) return *status;
   if (const auto status = platform::RunChosenMode(modes)) return *status;

@@ -14,6 +14,7 @@
 #include "CountReport.h"
 #include "GridSize.h"
 #include "MemorySize.h"
+#include "StandardOutput.h"
 
 namespace exactcount {
 namespace {
@@ -71,8 +72,7 @@ int RunCount(const CountSettings& settings, PathSet set) {
   progress.Erase();
   switch (run.outcome) {
     case CountOutcome::Done:
-      std::cout << (settings.json ? CountJson(program, grid, run) : CountText(run)) << std::flush;
-      return 0;
+      return platform::WriteStandardOutput(settings.json ? CountJson(program, grid, run) : CountText(run));
     case CountOutcome::OverBudget:
       std::cerr << program << ": counting the paths of the " << GridName(grid) << " grid needs more than the memory budget of "
                 << MemorySizeName(budget) << " (--max-memory sets it)\n";
@@ -92,6 +92,7 @@ ModeCommand AddCountCommand(CLI::App& program, PathSet set) {
       "count", set == PathSet::AllPaths
                    ? "Print the exact number of corner-to-corner paths of a grid"
                    : "Print the exact number of paths deadwalk's walk can reach");
+  command->footer("Exit status: 0 counted, 2 bad options, 3 over the memory budget, 74 write\nerror, 130 Ctrl-C.");
   command->add_option("--grid", settings->grid, "Rows x columns of nodes, at most 1024 nodes (default 11x11)")
       ->type_name("RxC")
       ->check(CLI::Validator([](std::string& text) { return GridProblem(text); }, "", "grid"));

@@ -10,6 +10,7 @@
 
 #include "CommandLine.h"
 #include "CountCommand.h"
+#include "EstimateCommands.h"
 #include "PathSampler.h"
 #include "PlatformRandom.h"
 #include "ProgramRunner.h"
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
   // The program's modes beside the dialogue: one platform::AddMode line each.
   std::vector<platform::ModeCommand> modes;
   platform::AddMode(modes, exactcount::AddCountCommand(app, exactcount::PathSet::AllPaths));
+  platform::AddMode(modes, estimate::AddEstimateCommands(app, gridwalks::WalkKind::Pruned));
 
   if (const auto status = platform::ParseCommandLine(app, argc, argv)) return *status;
   if (const auto status = platform::RunChosenMode(modes)) return *status;

@@ -8,6 +8,8 @@
 #include <memory>
 #include <sstream>
 
+#include "StandardOutput.h"
+
 namespace platform {
 namespace {
 
@@ -123,12 +125,7 @@ std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv) {
   if (!errText.empty()) std::fputs(errText.c_str(), stderr);
   const std::string outText = out.str();
   if (!outText.empty()) {
-    errno = 0;
-    const bool written = std::fwrite(outText.data(), 1, outText.size(), stdout) == outText.size();
-    if (std::fflush(stdout) != 0 || !written) {
-      std::fprintf(stderr, "write error: %s\n", std::strerror(errno != 0 ? errno : EIO));
-      return EXIT_WRITE_ERROR;
-    }
+    if (const int written = WriteStandardOutput(outText); written != 0) return written;
   }
   return status;
 }

@@ -144,14 +144,25 @@ TEST(ProgramHelp, FitsIn80ColumnsAndNamesTheUsageAndEveryExitStatus) {
   }
 }
 
-TEST(ProgramHelp, AHelpThatCannotBeWrittenIsAWriteError) {
-  ProgramCall call;
-  call.path = PATHWALK.path;
-  call.arguments = {"--help"};
-  call.outputFile = "/dev/full";
-  const CallResult result = CallProgram(call);
-  EXPECT_EQ(result.exitCode, 74);
-  EXPECT_EQ(result.errors, "write error: No space left on device\n");
+// The help and the modes' reports write whole texts; one that cannot be
+// written is a write error, not a success.
+TEST(ProgramHelp, AHelpOrReportThatCannotBeWrittenIsAWriteError) {
+  const std::vector<std::pair<Program, std::vector<std::string>>> calls{
+      {PATHWALK, {"--help"}},
+      {DEADWALK, {"count", "--grid", "3x3"}},
+      {PATHWALK, {"estimate", "--trials", "100", "--grid", "3x3", "--seed", "1"}},
+      {DEADWALK, {"estimate", "--trials", "100", "--grid", "3x3", "--seed", "1", "--json"}},
+  };
+  for (const auto& [program, arguments] : calls) {
+    SCOPED_TRACE(program.name + " " + arguments.front());
+    ProgramCall call;
+    call.path = program.path;
+    call.arguments = arguments;
+    call.outputFile = "/dev/full";
+    const CallResult result = CallProgram(call);
+    EXPECT_EQ(result.exitCode, 74);
+    EXPECT_EQ(result.errors, "write error: No space left on device\n");
+  }
 }
 
 // A sampler session: a batch of trials, its picture, and the exit answer.

@@ -1,0 +1,126 @@
+#pragma once
+// Runs the blocks of a run (or of one shard) on a number of threads. Each
+// thread takes the next block from a shared counter, runs its trials in
+// order, each with its own numbers (TrialUniforms), and hands the block's
+// sums to the collector. Since every sum is exact, the result is the same
+// bits for any number of threads and any order of finishing.
+//
+// Once `stop` is set, no further block is started; the blocks under way are
+// finished, so the result holds whole blocks only.
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "BlockCollector.h"
+#include "BlockPlan.h"
+#include "RunSums.h"
+#include "TrialUniforms.h"
+
+namespace estimate {
+
+struct RunSetup {
+  std::uint64_t seed = 0;
+  BlockPlan plan;
+  int jobs = 1;
+  bool traced = false;  // collect the sums at 2^k trials (only for an unsharded run)
+};
+
+struct RunResult {
+  RunSums sums;                // of the finished blocks
+  std::vector<RunSums> trace;  // empty unless traced
+  bool stoppedEarly = false;   // some blocks were not run
+};
+
+// What a progress display is shown while a run goes on.
+struct RunProgress {
+  std::uint64_t trialsDone;  // in finished blocks and in blocks under way
+  const RunSums& finished;   // the sums of the finished blocks
+};
+
+inline constexpr std::chrono::milliseconds PROGRESS_EVERY{250};
+inline constexpr std::uint64_t PROGRESS_STRIDE = 1024;  // trials between updates of the shared count
+
+// Runs the blocks of setup.plan with walker and returns the sums. Calls progress on the calling
+// thread every PROGRESS_EVERY while the threads run. Rethrows the first exception a thread threw.
+template <class Walker>
+RunResult RunBlocks(const Walker& walker, const RunSetup& setup, const std::atomic<bool>& stop,
+                    const std::function<void(const RunProgress&)>& progress) {
+  const BlockPlan plan = setup.plan;
+  const std::uint64_t seed = setup.seed;
+  const std::uint64_t shardBlocks = plan.ShardBlocks();
+  const bool traced = setup.traced && plan.shardCount == 1;
+  BlockCollector collector(traced);
+  std::atomic<std::uint64_t> nextBlock{0};
+  std::atomic<std::uint64_t> trialsDone{0};
+  std::atomic<bool> failed{false};
+  std::exception_ptr failure;
+  std::mutex doneMutex;
+  std::condition_variable allDone;
+  int running = std::max(1, setup.jobs);
+
+  // Runs the trials of one block and returns their sums.
+  const auto runBlock = [&](std::uint64_t block) {
+    RunSums sums;
+    const std::uint64_t first = BlockPlan::FirstTrial(block);
+    const std::uint64_t count = plan.BlockTrials(block);
+    for (std::uint64_t k = 0; k < count; ++k) {
+      TrialUniforms uniforms(seed, first + k);
+      const auto outcome = walker.Run(uniforms);
+      sums.Add(outcome.x, outcome.length, outcome.freeNodes, outcome.deadEnd);
+      if (traced && block == 0 && ((k + 1) & k) == 0 && k + 1 < count) collector.LeadingPoint(sums);
+      if ((k + 1) % PROGRESS_STRIDE == 0) trialsDone.fetch_add(PROGRESS_STRIDE, std::memory_order_relaxed);
+    }
+    trialsDone.fetch_add(count % PROGRESS_STRIDE, std::memory_order_relaxed);
+    return sums;
+  };
+
+  // Takes blocks until none is left, the run is stopped or a thread failed.
+  const auto work = [&] {
+    try {
+      while (!stop.load(std::memory_order_relaxed) && !failed.load(std::memory_order_relaxed)) {
+        const std::uint64_t j = nextBlock.fetch_add(1);
+        if (j >= shardBlocks) break;
+        const std::uint64_t block = plan.ShardBlock(j);
+        collector.BlockDone(block, runBlock(block));
+      }
+    } catch (...) {
+      const std::lock_guard lock(doneMutex);
+      if (!failure) failure = std::current_exception();
+      failed = true;
+    }
+    const std::lock_guard lock(doneMutex);
+    if (--running == 0) allDone.notify_all();
+  };
+
+  std::vector<std::jthread> threads;
+  threads.reserve(static_cast<std::size_t>(running));
+  for (int t = running; t > 0; --t) threads.emplace_back(work);
+  while (true) {
+    {
+      std::unique_lock lock(doneMutex);
+      if (allDone.wait_for(lock, PROGRESS_EVERY, [&] { return running == 0; })) break;
+    }
+    if (progress) {
+      const RunSums finished = collector.Total();
+      progress(RunProgress{trialsDone.load(std::memory_order_relaxed), finished});
+    }
+  }
+  threads.clear();
+  if (failure) std::rethrow_exception(failure);
+
+  RunResult result;
+  result.sums = collector.Total();
+  if (traced) result.trace = collector.Trace();
+  result.stoppedEarly = result.sums.trials < plan.ShardTrials();
+  return result;
+}
+
+}  // namespace estimate

@@ -1,0 +1,42 @@
+#include "ExactCounts.h"
+
+#include <map>
+#include <mutex>
+#include <cstdint>
+#include <exception>
+#include <tuple>
+
+#include "PathCount.h"
+
+namespace estimate {
+
+namespace {
+
+// A look-up beside a run keeps its tables small: within its second it needs far less.
+constexpr std::uint64_t MAX_LOOKUP_MEMORY = std::uint64_t{256} << 20;
+
+}  // namespace
+
+std::optional<ExactCount> KnownExactCount(bool deadEnds, int rows, int cols) {
+  static std::mutex mutex;
+  static std::map<std::tuple<bool, int, int>, std::optional<ExactCount>> known;
+  const std::lock_guard lock(mutex);
+  const auto key = std::make_tuple(deadEnds, rows, cols);
+  const auto found = known.find(key);
+  if (found != known.end()) return found->second;
+  exactcount::CountLimits limits;
+  limits.maxSeconds = 1;
+  limits.maxMemoryBytes = MAX_LOOKUP_MEMORY;
+  std::optional<ExactCount> count;
+  try {
+    const exactcount::CountRun run = exactcount::CountPaths(
+        rows, cols, deadEnds ? exactcount::PathSet::DeadwalkReachable : exactcount::PathSet::AllPaths, limits);
+    if (run.outcome == exactcount::CountOutcome::Done) count = ExactCount{run.count.get_str(), run.count.get_d()};
+  } catch (const std::exception&) {
+    // Without memory for the count, the summary goes without it.
+  }
+  known.emplace(key, count);
+  return count;
+}
+
+}  // namespace estimate

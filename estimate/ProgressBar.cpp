@@ -1,0 +1,104 @@
+#include "ProgressBar.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "EstimateSummary.h"
+
+namespace estimate {
+
+namespace {
+
+constexpr int BAR_WIDTH = 20;
+
+// Writes the text to standard error, ignoring failures (the bar is a courtesy).
+void WriteError(const std::string& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t written = write(STDERR_FILENO, text.data() + done, text.size() - done);
+    if (written <= 0) return;
+    done += static_cast<std::size_t>(written);
+  }
+}
+
+// Returns a count in the short form 12.3k, 4.56M, 7.89G.
+std::string Short(double value) {
+  const char* suffixes[] = {"", "k", "M", "G", "T", "P", "E"};
+  int k = 0;
+  while (value >= 1000 && k < 6) {
+    value /= 1000;
+    ++k;
+  }
+  char text[32];
+  std::snprintf(text, sizeof text, k == 0 ? "%.0f%s" : "%.3g%s", value, suffixes[k]);
+  return text;
+}
+
+// Returns a duration as h:mm:ss or m:ss.
+std::string Duration(double seconds) {
+  if (!(seconds < 1e9)) return "?";
+  const long long total = static_cast<long long>(seconds + 0.5);
+  char text[32];
+  if (total >= 3600) {
+    std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", total / 3600, total / 60 % 60, total % 60);
+  } else {
+    std::snprintf(text, sizeof text, "%lld:%02lld", total / 60, total % 60);
+  }
+  return text;
+}
+
+}  // namespace
+
+ProgressBar::ProgressBar(bool onTerminal, std::uint64_t trials)
+    : onTerminal_(onTerminal), trials_(trials), started_(std::chrono::steady_clock::now()) {}
+
+std::string ProgressBar::Text(const RunProgress& progress, std::uint64_t trials, double seconds, bool stopping) {
+  const double done = static_cast<double>(progress.trialsDone);
+  const double share = trials == 0 ? 1 : done / static_cast<double>(trials);
+  const int filled = std::clamp(static_cast<int>(share * BAR_WIDTH), 0, BAR_WIDTH);
+  std::string text = "[";
+  text.append(static_cast<std::size_t>(filled), '#');
+  text.append(static_cast<std::size_t>(BAR_WIDTH - filled), '.');
+  text += "] ";
+  char percent[16];
+  std::snprintf(percent, sizeof percent, "%5.1f%%", 100 * share);
+  const double rate = seconds > 0 ? done / seconds : 0;
+  text += std::string(percent) + " " + Short(done) + "/" + Short(static_cast<double>(trials)) + " trials " +
+          Short(rate) + "/s ";
+  if (stopping) {
+    text += " stopping after the blocks under way (Ctrl-C again: quit now)";
+    return text;
+  }
+  text += Duration(rate > 0 ? (static_cast<double>(trials) - done) / rate : 1e18) + " left";
+  const auto [estimate, standardError] = EstimateOf(progress.finished);
+  if (estimate) {
+    char figures[64];
+    std::snprintf(figures, sizeof figures, "  estimate %.5g", *estimate);
+    text += figures;
+    if (standardError && *estimate > 0) {
+      std::snprintf(figures, sizeof figures, " \xC2\xB1%.2g%%", 100 * *standardError / *estimate);
+      text += figures;
+    }
+  }
+  return text;
+}
+
+void ProgressBar::Show(const RunProgress& progress, bool stopping) {
+  if (!onTerminal_) return;
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+  std::string line = "\r";
+  line += Text(progress, trials_, seconds, stopping);
+  line += "\x1b[K";
+  WriteError(line);
+  shown_ = true;
+}
+
+void ProgressBar::Erase() {
+  if (!shown_) return;
+  WriteError("\r\x1b[K");
+  shown_ = false;
+}
+
+}  // namespace estimate

@@ -1,0 +1,25 @@
+#pragma once
+// What a run was asked to do: the parameters a summary reports and that the
+// shards of one run must share.
+
+#include <cstdint>
+#include <string>
+
+namespace estimate {
+
+struct RunParameters {
+  std::string program;  // "pathwalk" or "deadwalk"
+  bool deadEnds = false;  // the walk may end in a dead end (deadwalk)
+  int rows = 11;
+  int cols = 11;
+  double bias = 0;
+  std::uint64_t seed = 0;
+  std::uint64_t trials = 0;  // asked for, of the whole run
+
+  // Returns the grid as "RxC".
+  std::string Grid() const { return std::to_string(rows) + "x" + std::to_string(cols); }
+
+  friend bool operator==(const RunParameters&, const RunParameters&) = default;
+};
+
+}  // namespace estimate

@@ -1,0 +1,174 @@
+#include "ShardFile.h"
+
+#include <cmath>
+#include <set>
+
+#include "ArgumentForms.h"
+#include "BlockPlan.h"
+
+namespace estimate {
+
+namespace {
+
+constexpr const char* FORMAT = "gridpaths estimate shard 1";
+
+// Returns the field of the object, or throws naming it as missing.
+const nlohmann::json& Field(const nlohmann::json& json, const char* name) {
+  const auto found = json.find(name);
+  if (found == json.end()) throw ShardError(std::string("no field '") + name + "'");
+  return *found;
+}
+
+// Returns the field as an unsigned integer.
+std::uint64_t Unsigned(const nlohmann::json& json, const char* name) {
+  const nlohmann::json& field = Field(json, name);
+  if (!field.is_number_unsigned()) throw ShardError(std::string("field '") + name + "' is not an unsigned integer");
+  return field.get<std::uint64_t>();
+}
+
+// Returns the field as a finite double.
+double Number(const nlohmann::json& json, const char* name) {
+  const nlohmann::json& field = Field(json, name);
+  if (!field.is_number() || !std::isfinite(field.get<double>())) {
+    throw ShardError(std::string("field '") + name + "' is not a number");
+  }
+  return field.get<double>();
+}
+
+// Returns the field as text.
+std::string Text(const nlohmann::json& json, const char* name) {
+  const nlohmann::json& field = Field(json, name);
+  if (!field.is_string()) throw ShardError(std::string("field '") + name + "' is not text");
+  return field.get<std::string>();
+}
+
+// Returns the field as a boolean.
+bool Boolean(const nlohmann::json& json, const char* name) {
+  const nlohmann::json& field = Field(json, name);
+  if (!field.is_boolean()) throw ShardError(std::string("field '") + name + "' is not true or false");
+  return field.get<bool>();
+}
+
+// Returns the exact sum the field holds as hexadecimal text.
+ExactSum Sum(const nlohmann::json& json, const char* name) {
+  try {
+    return ExactSum::FromHex(Text(json, name));
+  } catch (const std::invalid_argument&) {
+    throw ShardError(std::string("field '") + name + "' is not an exact sum");
+  }
+}
+
+// Returns the double with every bit, as JSON writes it.
+std::string ExactText(double value) { return nlohmann::json(value).dump(); }
+
+}  // namespace
+
+nlohmann::ordered_json ShardJson(const ShardResult& shard) {
+  const RunParameters& p = shard.parameters;
+  const RunSums& s = shard.sums;
+  nlohmann::ordered_json json;
+  json["format"] = FORMAT;
+  json["program"] = p.program;
+  json["grid"] = p.Grid();
+  json["bias"] = p.bias;
+  json["seed"] = p.seed;
+  json["trials"] = p.trials;
+  json["shard"] = std::to_string(shard.shardIndex) + "/" + std::to_string(shard.shardCount);
+  json["shard_index"] = shard.shardIndex;
+  json["shard_count"] = shard.shardCount;
+  json["block_trials"] = BLOCK_TRIALS;
+  json["stopped_early"] = shard.stoppedEarly;
+  json["seconds"] = shard.seconds;
+  json["trials_run"] = s.trials;
+  json["dead_ends"] = s.deadEnds;
+  json["beyond_range"] = s.beyondRange;
+  json["max_x"] = s.maxX;
+  json["sum_lowest_bit_exponent"] = ExactSum::LOWEST_BIT_EXPONENT;
+  json["sum_x"] = s.sumX.ToHex();
+  json["sum_x2"] = s.sumX2.ToHex();
+  json["sum_x_free"] = s.sumXFree.ToHex();
+  json["sum_x_length"] = s.sumXLength.ToHex();
+  return json;
+}
+
+ShardResult ShardFromJson(const nlohmann::json& json) {
+  if (!json.is_object()) throw ShardError("not a JSON object");
+  if (Text(json, "format") != FORMAT) throw ShardError("not a shard file of this version");
+  ShardResult shard;
+  RunParameters& p = shard.parameters;
+  p.program = Text(json, "program");
+  p.deadEnds = p.program == "deadwalk";
+  std::string problem;
+  const std::optional<GridSize> grid = ParseGrid(Text(json, "grid"), problem);
+  if (!grid) throw ShardError("field 'grid': " + problem);
+  p.rows = grid->rows;
+  p.cols = grid->cols;
+  p.bias = Number(json, "bias");
+  p.seed = Unsigned(json, "seed");
+  p.trials = Unsigned(json, "trials");
+  shard.shardIndex = Unsigned(json, "shard_index");
+  shard.shardCount = Unsigned(json, "shard_count");
+  if (shard.shardCount == 0 || shard.shardIndex >= shard.shardCount) throw ShardError("shard index out of range");
+  if (Unsigned(json, "block_trials") != BLOCK_TRIALS) throw ShardError("blocks of another size");
+  if (Field(json, "sum_lowest_bit_exponent") != ExactSum::LOWEST_BIT_EXPONENT) {
+    throw ShardError("sums in another fixed-point unit");
+  }
+  shard.stoppedEarly = Boolean(json, "stopped_early");
+  shard.seconds = Number(json, "seconds");
+  RunSums& s = shard.sums;
+  s.trials = Unsigned(json, "trials_run");
+  s.deadEnds = Unsigned(json, "dead_ends");
+  s.beyondRange = Unsigned(json, "beyond_range");
+  s.maxX = Number(json, "max_x");
+  s.sumX = Sum(json, "sum_x");
+  s.sumX2 = Sum(json, "sum_x2");
+  s.sumXFree = Sum(json, "sum_x_free");
+  s.sumXLength = Sum(json, "sum_x_length");
+  if (s.deadEnds > s.trials || s.beyondRange > s.trials - s.deadEnds) throw ShardError("counts that do not add up");
+  const BlockPlan plan{p.trials, shard.shardIndex, shard.shardCount};
+  if (s.trials > plan.ShardTrials() || (!shard.stoppedEarly && s.trials != plan.ShardTrials()) ||
+      (s.trials % BLOCK_TRIALS != 0 && s.trials != plan.ShardTrials())) {
+    throw ShardError("trials run that do not match the shard's blocks");
+  }
+  return shard;
+}
+
+MergedRun MergeShards(const std::string& program, const std::vector<ShardResult>& shards) {
+  if (shards.empty()) throw ShardError("no shards to merge");
+  const ShardResult& first = shards.front();
+  if (first.parameters.program != program) {
+    throw ShardError("shards of " + first.parameters.program + ", not of " + program);
+  }
+  std::set<std::uint64_t> seen;
+  MergedRun merged;
+  merged.parameters = first.parameters;
+  for (const ShardResult& shard : shards) {
+    const RunParameters& p = shard.parameters;
+    if (p.program != first.parameters.program || p.rows != first.parameters.rows ||
+        p.cols != first.parameters.cols || std::signbit(p.bias) != std::signbit(first.parameters.bias) ||
+        p.bias != first.parameters.bias || p.seed != first.parameters.seed ||
+        p.trials != first.parameters.trials || shard.shardCount != first.shardCount) {
+      throw ShardError("shard " + std::to_string(shard.shardIndex) + "/" + std::to_string(shard.shardCount) +
+                       " is of another run (" + p.Grid() + " bias " + ExactText(p.bias) + " seed " +
+                       std::to_string(p.seed) + " trials " + std::to_string(p.trials) + ") than shard " +
+                       std::to_string(first.shardIndex) + "/" + std::to_string(first.shardCount));
+    }
+    if (!seen.insert(shard.shardIndex).second) {
+      throw ShardError("shard " + std::to_string(shard.shardIndex) + "/" + std::to_string(shard.shardCount) +
+                       " is given twice");
+    }
+    merged.sums.Merge(shard.sums);
+    merged.stoppedEarly = merged.stoppedEarly || shard.stoppedEarly;
+    merged.seconds += shard.seconds;
+  }
+  if (seen.size() != first.shardCount) {
+    std::uint64_t missing = 0;
+    while (seen.count(missing) != 0) ++missing;
+    throw ShardError("shard " + std::to_string(missing) + "/" + std::to_string(first.shardCount) +
+                     " is missing (" + std::to_string(seen.size()) + " of " + std::to_string(first.shardCount) +
+                     " given)");
+  }
+  return merged;
+}
+
+}  // namespace estimate

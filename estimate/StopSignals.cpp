@@ -1,0 +1,52 @@
+#include "StopSignals.h"
+
+#include <csignal>
+#include <unistd.h>
+
+namespace estimate {
+
+namespace {
+
+std::atomic<bool> stopRequested{false};
+std::atomic<int> caughtSignal{0};
+struct sigaction previousInterrupt {};
+struct sigaction previousTerminate {};
+
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
+              "the signal handler needs lock-free atomics");
+
+// On the first signal, asks the run to stop; on a second, takes the signal's default action.
+void OnSignal(int signal) {
+  int none = 0;
+  if (caughtSignal.compare_exchange_strong(none, signal)) {
+    stopRequested.store(true);
+    return;
+  }
+  static const char LINE_END[] = "\n";
+  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, LINE_END, 1);
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+}  // namespace
+
+StopSignals::StopSignals() {
+  stopRequested = false;
+  caughtSignal = 0;
+  struct sigaction action {};
+  action.sa_handler = OnSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, &previousInterrupt);
+  sigaction(SIGTERM, &action, &previousTerminate);
+}
+
+StopSignals::~StopSignals() {
+  sigaction(SIGINT, &previousInterrupt, nullptr);
+  sigaction(SIGTERM, &previousTerminate, nullptr);
+}
+
+const std::atomic<bool>& StopSignals::StopRequested() const { return stopRequested; }
+
+int StopSignals::Caught() const { return caughtSignal.load(); }
+
+}  // namespace estimate

@@ -1,0 +1,120 @@
+#include "ShardFile.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "BlockRunner.h"
+#include "FakeWalker.h"
+
+namespace estimate {
+namespace {
+
+constexpr std::uint64_t TRIALS = 6 * BLOCK_TRIALS + 99;
+
+RunParameters Parameters() {
+  RunParameters p;
+  p.program = "deadwalk";
+  p.deadEnds = true;
+  p.rows = 5;
+  p.cols = 6;
+  p.bias = 0.1;
+  p.seed = 18446744073709551557ULL;  // beyond 2^63: must survive JSON
+  p.trials = TRIALS;
+  return p;
+}
+
+// Returns shard k of n of the fake walk, passed through JSON text and back.
+ShardResult Shard(std::uint64_t k, std::uint64_t n, const RunParameters& p = Parameters()) {
+  const std::atomic<bool> stop{false};
+  RunSetup setup;
+  setup.seed = p.seed;
+  setup.plan = BlockPlan{p.trials, k, n};
+  setup.jobs = 2;
+  ShardResult shard;
+  shard.parameters = p;
+  shard.shardIndex = k;
+  shard.shardCount = n;
+  shard.sums = RunBlocks(fakes::FakeWalker{}, setup, stop, nullptr).sums;
+  shard.seconds = 1.5;
+  return ShardFromJson(nlohmann::json::parse(ShardJson(shard).dump()));
+}
+
+TEST(ShardFileTest, MergedShardsHoldTheSumsOfOneRun) {
+  const std::atomic<bool> stop{false};
+  RunSetup setup;
+  setup.seed = Parameters().seed;
+  setup.plan = BlockPlan{TRIALS, 0, 1};
+  setup.jobs = 1;
+  const RunSums whole = RunBlocks(fakes::FakeWalker{}, setup, stop, nullptr).sums;
+  // In any order of the files.
+  const MergedRun merged = MergeShards("deadwalk", {Shard(2, 4), Shard(0, 4), Shard(3, 4), Shard(1, 4)});
+  EXPECT_EQ(merged.sums, whole);
+  EXPECT_EQ(merged.parameters, Parameters());
+  EXPECT_FALSE(merged.stoppedEarly);
+  EXPECT_EQ(merged.seconds, 6.0);
+  EXPECT_EQ(MergeShards("deadwalk", {Shard(0, 1)}).sums, whole);
+}
+
+TEST(ShardFileTest, ShardsThatDoNotBelongTogetherAreRefused) {
+  RunParameters otherSeed = Parameters();
+  otherSeed.seed += 1;
+  RunParameters otherBias = Parameters();
+  otherBias.bias = 0.1000000000000001;
+  RunParameters otherGrid = Parameters();
+  otherGrid.cols = 5;
+  const struct {
+    const char* what;
+    std::vector<ShardResult> shards;
+    const char* message;
+  } cases[] = {
+      {"another seed", {Shard(0, 2), Shard(1, 2, otherSeed)}, "another run"},
+      {"another bias", {Shard(0, 2), Shard(1, 2, otherBias)}, "another run"},
+      {"another grid", {Shard(0, 2), Shard(1, 2, otherGrid)}, "another run"},
+      {"another split", {Shard(0, 2), Shard(1, 3)}, "another run"},
+      {"given twice", {Shard(0, 2), Shard(0, 2), Shard(1, 2)}, "twice"},
+      {"one missing", {Shard(0, 3), Shard(2, 3)}, "shard 1/3 is missing"},
+      {"none", {}, "no shards"},
+  };
+  for (const auto& c : cases) {
+    try {
+      MergeShards("deadwalk", c.shards);
+      ADD_FAILURE() << c.what << ": merged";
+    } catch (const ShardError& error) {
+      EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << c.what << ": " << error.what();
+    }
+  }
+  EXPECT_THROW(MergeShards("pathwalk", {Shard(0, 1)}), ShardError);
+}
+
+TEST(ShardFileTest, MalformedOrInconsistentFilesAreRefused) {
+  const nlohmann::json good = ShardJson(Shard(1, 3));
+  const std::pair<const char*, std::function<void(nlohmann::json&)>> edits[] = {
+      {"no sum", [](nlohmann::json& j) { j.erase("sum_x2"); }},
+      {"sum not hex", [](nlohmann::json& j) { j["sum_x"] = "12z"; }},
+      {"seed negative", [](nlohmann::json& j) { j["seed"] = -5; }},
+      {"seed as text", [](nlohmann::json& j) { j["seed"] = "42"; }},
+      {"grid too large", [](nlohmann::json& j) { j["grid"] = "40x40"; }},
+      {"index beyond count", [](nlohmann::json& j) { j["shard_index"] = 3; }},
+      {"other block size", [](nlohmann::json& j) { j["block_trials"] = 1024; }},
+      {"other format", [](nlohmann::json& j) { j["format"] = "something else"; }},
+      {"trials run too few", [](nlohmann::json& j) { j["trials_run"] = j["trials_run"].get<std::uint64_t>() - BLOCK_TRIALS; }},
+      {"trials run too many", [](nlohmann::json& j) { j["trials_run"] = j["trials_run"].get<std::uint64_t>() + 1; }},
+      {"dead ends beyond trials", [](nlohmann::json& j) { j["dead_ends"] = j["trials_run"].get<std::uint64_t>() + 1; }},
+      {"not an object", [](nlohmann::json& j) { j = nlohmann::json::array({1, 2}); }},
+  };
+  EXPECT_NO_THROW(ShardFromJson(good));
+  for (const auto& [what, edit] : edits) {
+    nlohmann::json bad = good;
+    edit(bad);
+    EXPECT_THROW(ShardFromJson(bad), ShardError) << what;
+  }
+  // A shard stopped early may hold fewer whole blocks; the merge says so.
+  nlohmann::json stopped = good;
+  stopped["stopped_early"] = true;
+  stopped["trials_run"] = BLOCK_TRIALS;
+  EXPECT_TRUE(ShardFromJson(stopped).stoppedEarly);
+}
+
+}  // namespace
+}  // namespace estimate

@@ -1,0 +1,151 @@
+#include "EstimateSummary.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "RunTrace.h"
+
+namespace estimate {
+namespace {
+
+RunParameters Parameters(bool deadEnds) {
+  RunParameters p;
+  p.program = deadEnds ? "deadwalk" : "pathwalk";
+  p.deadEnds = deadEnds;
+  p.rows = 3;
+  p.cols = 4;
+  p.bias = 0.25;
+  p.seed = 42;
+  p.trials = 4;
+  return p;
+}
+
+// Returns the sums of trials with the given X (0: a dead end), lengths 5, free 6.
+RunSums SumsOf(std::initializer_list<double> xs) {
+  RunSums sums;
+  for (const double x : xs) sums.Add(x, 5, 6, x == 0);
+  return sums;
+}
+
+// Returns the keys of a JSON object in order.
+std::vector<std::string> Keys(const nlohmann::ordered_json& json) {
+  std::vector<std::string> keys;
+  for (const auto& item : json.items()) keys.push_back(item.key());
+  return keys;
+}
+
+TEST(SummaryTest, StatisticsOfKnownSums) {
+  // X = 2, 4, 6, 0 (a dead end): mean 3, sample variance 20/3, standard error sqrt(20/3/4).
+  const Summary s = Summarize(Parameters(true), SumsOf({2, 4, 6, 0}), false, 2.0, std::nullopt);
+  EXPECT_DOUBLE_EQ(*s.estimate, 3);
+  EXPECT_DOUBLE_EQ(*s.standardError, std::sqrt(20.0 / 3 / 4));
+  EXPECT_DOUBLE_EQ(*s.relativeStandardError, std::sqrt(20.0 / 3 / 4) / 3);
+  EXPECT_DOUBLE_EQ(*s.ci95Low, 3 - 1.959963984540054 * std::sqrt(20.0 / 12));
+  EXPECT_DOUBLE_EQ(*s.effectiveSampleSize, 144.0 / 56);
+  EXPECT_EQ(s.maxX, 6);
+  EXPECT_DOUBLE_EQ(*s.meanLength, 5);
+  EXPECT_DOUBLE_EQ(*s.meanFreeSpace, 6);
+  EXPECT_DOUBLE_EQ(*s.deadEndShare, 0.25);
+  EXPECT_DOUBLE_EQ(*s.trialsPerSecond, 2);
+
+  const Summary known = Summarize(Parameters(true), SumsOf({2, 4, 6, 0}), false, 2.0, ExactCount{"4", 4.0});
+  EXPECT_DOUBLE_EQ(*known.ratio, 0.75);
+  EXPECT_DOUBLE_EQ(*known.z, -1 / std::sqrt(20.0 / 12));
+}
+
+TEST(SummaryTest, HugeWeightsKeepTheirErrorAndOverflowedOnesAreNotHidden) {
+  // X near 1e250: X^2 is far beyond a double, the standard error is not.
+  const Summary huge = Summarize(Parameters(false), SumsOf({1e250, 3e250}), false, 1, std::nullopt);
+  EXPECT_DOUBLE_EQ(*huge.estimate, 2e250);
+  EXPECT_NEAR(*huge.standardError / 1e250, 1, 1e-12);
+  EXPECT_NEAR(*huge.effectiveSampleSize, 16.0 / 10, 1e-12);
+
+  const Summary overflowed = Summarize(Parameters(false), SumsOf({1e250, INFINITY}), false, 1, std::nullopt);
+  EXPECT_EQ(overflowed.beyondRange, 1U);
+  EXPECT_FALSE(overflowed.estimate);
+  EXPECT_FALSE(overflowed.standardError);
+  EXPECT_NE(SummaryText(overflowed).find("beyond the double range"), std::string::npos);
+  EXPECT_TRUE(SummaryJson(overflowed)["estimate"].is_null());
+
+  const Summary single = Summarize(Parameters(false), SumsOf({7}), false, 1, std::nullopt);
+  EXPECT_EQ(*single.estimate, 7);
+  EXPECT_FALSE(single.standardError);
+  const Summary allDead = Summarize(Parameters(true), SumsOf({0, 0}), false, 1, std::nullopt);
+  EXPECT_EQ(*allDead.estimate, 0);
+  EXPECT_FALSE(allDead.meanLength);
+  EXPECT_FALSE(allDead.relativeStandardError);
+}
+
+TEST(SummaryTest, JsonHasExactlyTheDocumentedKeys) {
+  const std::vector<std::string> common = {"program", "grid", "bias", "seed", "trials", "estimate", "standard_error",
+                                           "relative_standard_error", "ci95", "effective_sample_size", "max_x",
+                                           "mean_length", "mean_free_space"};
+  const std::vector<std::string> timing = {"seconds", "trials_per_second", "stopped_early"};
+  std::vector<std::string> pathwalk = common;
+  pathwalk.insert(pathwalk.end(), timing.begin(), timing.end());
+  std::vector<std::string> deadwalk = common;
+  deadwalk.push_back("dead_end_share");
+  deadwalk.insert(deadwalk.end(), timing.begin(), timing.end());
+  std::vector<std::string> withExact = pathwalk;
+  withExact.insert(withExact.end(), {"exact", "ratio", "z"});
+
+  const RunSums sums = SumsOf({2, 4, 6, 0});
+  EXPECT_EQ(Keys(SummaryJson(Summarize(Parameters(false), sums, false, 1, std::nullopt))), pathwalk);
+  EXPECT_EQ(Keys(SummaryJson(Summarize(Parameters(true), sums, false, 1, std::nullopt))), deadwalk);
+  const nlohmann::ordered_json json =
+      SummaryJson(Summarize(Parameters(false), sums, true, 1, ExactCount{"1262816", 1262816.0}));
+  EXPECT_EQ(Keys(json), withExact);
+  EXPECT_EQ(json["grid"], "3x4");
+  EXPECT_EQ(json["exact"], "1262816");
+  EXPECT_EQ(json["stopped_early"], true);
+  EXPECT_EQ(json["ci95"].size(), 2U);
+  // Doubles keep every bit through the JSON text.
+  const Summary s = Summarize(Parameters(false), SumsOf({1.0 / 3, 2.0 / 7}), false, 1, std::nullopt);
+  EXPECT_EQ(nlohmann::json::parse(SummaryJson(s).dump())["estimate"].get<double>(), *s.estimate);
+}
+
+TEST(SummaryTest, TextMarksAStopAndNamesDeadwalksPaths) {
+  const std::string stopped = SummaryText(Summarize(Parameters(true), SumsOf({2, 0}), true, 1, std::nullopt));
+  EXPECT_NE(stopped.find("STOPPED EARLY: 2 of 4 trials"), std::string::npos) << stopped;
+  EXPECT_NE(stopped.find("deadwalk's walk can reach"), std::string::npos);
+  EXPECT_NE(stopped.find("dead ends"), std::string::npos);
+  const std::string done = SummaryText(Summarize(Parameters(false), SumsOf({2, 4}), false, 1, std::nullopt));
+  EXPECT_EQ(done.find("STOPPED"), std::string::npos);
+  EXPECT_EQ(done.find("dead ends"), std::string::npos);
+  EXPECT_NE(done.find("\n  estimate              3\n"), std::string::npos) << done;
+}
+
+TEST(RunTraceTest, CsvAndChartOfATrace) {
+  std::vector<RunSums> trace;
+  RunSums sums;
+  for (int k = 0; k < 64; ++k) {
+    sums.Add(1 + k % 5, 3, 4, false);
+    if (((k + 1) & k) == 0 || k == 63) trace.push_back(sums);
+  }
+  const std::vector<TracePoint> points = TracePoints(trace);
+  ASSERT_EQ(points.size(), 7U);  // 1, 2, 4, ..., 64
+  const std::string csv = TraceCsv(points);
+  EXPECT_EQ(csv.substr(0, csv.find('\n')), "trials,estimate,standard_error");
+  EXPECT_NE(csv.find("\n1,1,\n"), std::string::npos) << csv;  // no error from one trial
+  EXPECT_NE(csv.find("\n2,1.5,0.5\n"), std::string::npos) << csv;
+
+  const std::string chart = TraceChart(points, 3.0, 30, 6);
+  EXPECT_NE(chart.find("running estimate, dotted: exact count"), std::string::npos);
+  EXPECT_NE(chart.find("2^6 trials"), std::string::npos) << chart;
+  // Braille cells with dots: U+2801 to U+28FF, in UTF-8 E2 A0..A3 xx.
+  int dottedCells = 0;
+  for (std::size_t i = 0; i + 2 < chart.size(); ++i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(chart[k]); };
+    if (byte(i) == 0xE2 && byte(i + 1) >= 0xA0 && byte(i + 1) <= 0xA3 && !(byte(i + 1) == 0xA0 && byte(i + 2) == 0x80)) {
+      ++dottedCells;
+    }
+  }
+  EXPECT_GE(dottedCells, 15) << chart;
+  EXPECT_EQ(std::count(chart.begin(), chart.end(), '\n'), 8);  // title, 6 rows, axis
+  EXPECT_EQ(TraceChart({points.front()}, std::nullopt, 30, 6), "");
+}
+
+}  // namespace
+}  // namespace estimate

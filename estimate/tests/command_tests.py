@@ -1,0 +1,298 @@
+#!/usr/bin/env python3
+"""The estimate mode of the built samplers, as a user or a script runs it.
+
+  command_tests.py GROUP --pathwalk P --deadwalk P
+
+Groups:
+  bad_arguments    every bad argument: one line naming the problem and the
+                   usage on stderr, nothing on stdout, exit 2.
+  shards           shards written, merged in any order and compared with one
+                   run (same JSON apart from the time); shards of another run,
+                   a missing or repeated one, a file that is no shard: exit 2.
+  summary          the JSON keys, the text summary, the trace CSV.
+  signals          SIGINT and SIGTERM during a long run: the summary of the
+                   finished blocks, marked stopped early, exit 130 and 143; a
+                   second SIGINT ends the program at once.
+  write_error      standard output on a full device: exit 74 with
+                   "write error: ..." on stderr.
+  terminal         on a pseudo-terminal: the progress bar on stderr and the
+                   braille chart of the trace after the summary.
+  parallel_shards  four shards through GNU parallel, merged, against a single
+                   run; skipped (exit 77) when parallel is not installed.
+
+Only the standard library is used.
+"""
+
+import argparse
+import json
+import os
+import pty
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIPPED = 77
+# Generous: the suite also runs on builds with the sanitizers, many times slower.
+TIMEOUT = 120.0
+TIMING_KEYS = {"seconds", "trials_per_second"}
+SUMMARY_KEYS = ["program", "grid", "bias", "seed", "trials", "estimate", "standard_error",
+                "relative_standard_error", "ci95", "effective_sample_size", "max_x", "mean_length",
+                "mean_free_space", "seconds", "trials_per_second", "stopped_early"]
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def run(program, *args, **kwargs):
+    """Runs the program with the arguments and returns the completed process (text)."""
+    return subprocess.run([program, *args], capture_output=True, text=True, timeout=TIMEOUT, **kwargs)
+
+
+def without_timing(summary):
+    return {k: v for k, v in summary.items() if k not in TIMING_KEYS}
+
+
+def bad_arguments(programs):
+    cases = [
+        (["estimate", "--trials", "1000", "--bias", "1"], "--bias"),
+        (["estimate", "--trials", "1000", "--bias", "-1"], "--bias"),
+        (["estimate", "--trials", "1000", "--bias", "nan"], "--bias"),
+        (["estimate", "--trials", "1000", "--grid", "1x5"], "--grid"),
+        (["estimate", "--trials", "1000", "--grid", "40x40"], "--grid"),
+        (["estimate", "--trials", "1000", "--grid", "11"], "--grid"),
+        (["estimate", "--trials", "0"], "--trials"),
+        (["estimate", "--trials", "-3"], "--trials"),
+        (["estimate", "--trials", "1.5"], "--trials"),
+        (["estimate", "--trials", "1e19"], "--trials"),
+        (["estimate"], "--trials"),
+        (["estimate", "--trials", "1000", "--seed", "5", "--shard", "4/4"], "--shard"),
+        (["estimate", "--trials", "1000", "--shard", "1/4"], "--seed"),
+        (["estimate", "--trials", "1000", "--seed", "-1"], "--seed"),
+        (["estimate", "--trials", "1000", "--jobs", "0"], "--jobs"),
+        (["estimate", "--trials", "1000", "--seed", "5", "--shard", "0/2", "--trace", "t.csv"], "--trace"),
+        (["estimate", "--trials", "1000", "--colour"], "--colour"),
+        (["merge"], "files"),
+        (["merge", "/no/such/shard.json"], "/no/such/shard.json"),
+        (["sideways"], ""),
+    ]
+    for name, program in programs.items():
+        for args, named in cases:
+            result = run(program, *args)
+            lines = result.stderr.splitlines()
+            check(result.returncode == 2, f"{name} {args}: exit {result.returncode}, want 2")
+            check(result.stdout == "", f"{name} {args}: wrote {result.stdout!r}")
+            check(len(lines) >= 2 and lines[0].startswith(name + ": ") and named in lines[0]
+                  and all(line.lower().startswith("usage: " + name) for line in lines[1:]), f"{name} {args}: stderr {result.stderr!r}")
+
+
+def shards(programs):
+    with tempfile.TemporaryDirectory() as folder:
+        for name, program in programs.items():
+            base = ["estimate", "--grid", "5x6", "--bias", "0.2", "--trials", "300000", "--seed", "77"]
+            files = []
+            for k in range(4):
+                result = run(program, *base, "--shard", f"{k}/4", "--jobs", "2")
+                check(result.returncode == 0, f"{name} shard {k}: exit {result.returncode}: {result.stderr}")
+                path = os.path.join(folder, f"{name}-{k}.json")
+                with open(path, "w") as f:
+                    f.write(result.stdout)
+                files.append(path)
+            single = run(program, *base, "--json", "--jobs", "3")
+            merged = run(program, "merge", "--json", *reversed(files))
+            check(merged.returncode == 0, f"{name} merge: exit {merged.returncode}: {merged.stderr}")
+            one, all_shards = json.loads(single.stdout), json.loads(merged.stdout)
+            check(without_timing(one) == without_timing(all_shards),
+                  f"{name}: merged {all_shards} differs from one run {one}")
+            text_one = run(program, *base, "--jobs", "1").stdout
+            text_merged = run(program, "merge", *files).stdout
+            strip = lambda text: [line for line in text.splitlines() if not line.lstrip().startswith("time")]
+            check(strip(text_one) == strip(text_merged), f"{name}: text differs:\n{text_one}\n{text_merged}")
+
+            other_seed = run(program, *base[:-1], "78", "--shard", "3/4")
+            other = os.path.join(folder, f"{name}-other.json")
+            with open(other, "w") as f:
+                f.write(other_seed.stdout)
+            junk = os.path.join(folder, "junk.json")
+            with open(junk, "w") as f:
+                f.write("{ not json")
+            for bad, named in [(files[:3] + [other], "another run"), (files[:3], "missing"),
+                               (files + [files[1]], "twice"), (files[:3] + [junk], "junk.json")]:
+                result = run(program, "merge", *bad)
+                check(result.returncode == 2 and result.stdout == "" and named in result.stderr
+                      and len(result.stderr.splitlines()) == 1,
+                      f"{name} merge of {bad}: exit {result.returncode}, {result.stderr!r}")
+        # A pathwalk shard is not deadwalk's.
+        result = run(programs["deadwalk"], "merge", *[os.path.join(folder, f"pathwalk-{k}.json") for k in range(4)])
+        check(result.returncode == 2 and "pathwalk" in result.stderr, f"cross merge: {result.stderr!r}")
+
+
+def summary(programs):
+    with tempfile.TemporaryDirectory() as folder:
+        for name, program in programs.items():
+            trace = os.path.join(folder, "trace.csv")
+            result = run(program, "estimate", "--trials", "1e5", "--grid", "4x4", "--seed", "3", "--json",
+                         "--trace", trace)
+            check(result.returncode == 0, f"{name}: exit {result.returncode}: {result.stderr}")
+            data = json.loads(result.stdout)
+            keys = list(SUMMARY_KEYS)
+            if name == "deadwalk":
+                keys.insert(keys.index("seconds"), "dead_end_share")
+            exact = [k for k in ("exact", "ratio", "z") if k in data]
+            check(list(data) == keys + exact and exact in ([], ["exact", "ratio", "z"]),
+                  f"{name}: keys {list(data)}")
+            check(data["grid"] == "4x4" and data["seed"] == 3 and data["trials"] == 100000
+                  and data["stopped_early"] is False and len(data["ci95"]) == 2, f"{name}: {data}")
+            with open(trace) as f:
+                rows = f.read().splitlines()
+            check(rows[0] == "trials,estimate,standard_error", f"{name}: trace header {rows[0]!r}")
+            counts = [int(row.split(",")[0]) for row in rows[1:]]
+            check(counts == [2 ** k for k in range(17)] + [100000], f"{name}: trace trials {counts}")
+            check(float(rows[-1].split(",")[1]) == data["estimate"], f"{name}: trace end {rows[-1]}")
+
+            text = run(program, "estimate", "--trials", "1e5", "--grid", "4x4", "--seed", "3").stdout
+            check(text.startswith(f"{name} estimate: 4x4 grid, bias 0, seed 3\n"), f"{name}: {text}")
+            check(("dead ends" in text) == (name == "deadwalk"), f"{name}: {text}")
+            # Without --seed the seed comes from the clock and is printed.
+            first = json.loads(run(program, "estimate", "--trials", "10", "--json").stdout)["seed"]
+            second = json.loads(run(program, "estimate", "--trials", "10", "--json").stdout)["seed"]
+            check(first != second, f"{name}: the clock gave the seed {first} twice")
+
+
+def long_run(program, *extra):
+    return subprocess.Popen([program, "estimate", "--trials", "1e15", "--grid", "9x9", "--seed", "1", "--jobs", "2",
+                             *extra], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+
+
+def signals(programs):
+    for name, program in programs.items():
+        for sent, status in [(signal.SIGINT, 130), (signal.SIGTERM, 143)]:
+            process = long_run(program, "--json")
+            time.sleep(1.5)
+            process.send_signal(sent)
+            out, err = process.communicate(timeout=TIMEOUT)
+            check(process.returncode == status, f"{name} {sent!r}: exit {process.returncode}, want {status}: {err}")
+            data = json.loads(out)
+            check(data["stopped_early"] is True and data["trials"] > 0 and data["trials"] % 65536 == 0,
+                  f"{name} {sent!r}: {data}")
+        process = long_run(program)
+        time.sleep(1.5)
+        process.send_signal(signal.SIGINT)
+        out, _ = process.communicate(timeout=TIMEOUT)
+        check("STOPPED EARLY" in out and process.returncode == 130, f"{name}: text after SIGINT {out!r}")
+    # A second SIGINT ends the run at once, without a summary: a block of 65536 pruned walks on
+    # 32x32 takes many seconds, so after the first alone the program would still be running.
+    program = programs["pathwalk"]
+    process = subprocess.Popen([program, "estimate", "--trials", "1e15", "--grid", "32x32", "--jobs", "1"],
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    time.sleep(1.5)
+    process.send_signal(signal.SIGINT)
+    time.sleep(0.5)
+    check(process.poll() is None, f"pathwalk ended at the first SIGINT: {process.returncode}")
+    process.send_signal(signal.SIGINT)
+    out, _ = process.communicate(timeout=10)
+    check(process.returncode == -signal.SIGINT and out == "", f"second SIGINT: {process.returncode} {out!r}")
+
+
+def write_error(programs):
+    if not os.path.exists("/dev/full"):
+        print("no /dev/full: write_error skipped")
+        sys.exit(SKIPPED)
+    for name, program in programs.items():
+        with open("/dev/full", "w") as full:
+            result = subprocess.run([program, "estimate", "--trials", "1000", "--grid", "3x3"], stdout=full,
+                                    stderr=subprocess.PIPE, text=True, timeout=TIMEOUT)
+        check(result.returncode == 74 and result.stderr == "write error: No space left on device\n",
+              f"{name}: exit {result.returncode}, {result.stderr!r}")
+        result = run(program, "estimate", "--trials", "1000", "--trace", "/no/such/folder/t.csv")
+        check(result.returncode == 74 and result.stderr.startswith("write error: /no/such/folder/t.csv: "),
+              f"{name}: trace: exit {result.returncode}, {result.stderr!r}")
+
+
+def read_all(fd, process_id):
+    """Returns what the pseudo-terminal shows until the process ends."""
+    data = b""
+    deadline = time.time() + TIMEOUT
+    while time.time() < deadline:
+        ready, _, _ = select.select([fd], [], [], 0.5)
+        if ready:
+            try:
+                chunk = os.read(fd, 65536)
+            except OSError:
+                break
+            if not chunk:
+                break
+            data += chunk
+    _, status = os.waitpid(process_id, 0)
+    return data.decode("utf-8", "replace"), os.waitstatus_to_exitcode(status)
+
+
+def terminal(programs):
+    # A long run stopped by Ctrl-C after a while: the time the test takes does not depend on the
+    # build's speed, and the summary after the stop still ends with the chart.
+    with tempfile.TemporaryDirectory() as folder:
+        for name, program in programs.items():
+            trace = os.path.join(folder, "t.csv")
+            process_id, fd = pty.fork()
+            if process_id == 0:
+                os.execv(program, [program, "estimate", "--trials", "1e12", "--grid", "7x7", "--seed", "2",
+                                   "--jobs", "2", "--trace", trace])
+            time.sleep(2.5)
+            os.kill(process_id, signal.SIGINT)
+            shown, status = read_all(fd, process_id)
+            check(status == 130, f"{name}: exit {status}: {shown}")
+            check("% " in shown and " trials " in shown and "left" in shown and "\r\x1b[K" in shown,
+                  f"{name}: no progress bar in {shown[:400]!r}")
+            chart = shown[shown.index(f"{name} estimate:"):]
+            check("STOPPED EARLY" in chart, f"{name}: no mark of the stop: {chart!r}")
+            check(any(0x2801 <= ord(c) <= 0x28FF for c in chart) and "trials" in chart.splitlines()[-1],
+                  f"{name}: no braille chart: {chart!r}")
+
+
+def parallel_shards(programs):
+    if shutil.which("parallel") is None:
+        print("GNU parallel is not installed: parallel_shards skipped")
+        sys.exit(SKIPPED)
+    with tempfile.TemporaryDirectory() as folder:
+        for name, program in programs.items():
+            base = f"{program} estimate --grid 6x6 --trials 1e6 --seed 2026 --jobs 2"
+            command = ["parallel", "--will-cite", "--halt", "now,fail=1", "-j", "4",
+                       f"{base} --shard {{}}/4 > {folder}/{name}-{{}}.json", ":::", "0", "1", "2", "3"]
+            result = subprocess.run(command, capture_output=True, text=True, timeout=TIMEOUT)
+            check(result.returncode == 0, f"{name}: parallel exit {result.returncode}: {result.stderr}")
+            files = [f"{folder}/{name}-{k}.json" for k in range(4)]
+            merged = json.loads(run(program, "merge", "--json", *files).stdout)
+            single = json.loads(run(program, *base.split()[1:], "--json").stdout)
+            check(without_timing(merged) == without_timing(single), f"{name}: {merged} != {single}")
+
+
+GROUPS = {f.__name__: f for f in
+          [bad_arguments, shards, summary, signals, write_error, terminal, parallel_shards]}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("group", choices=sorted(GROUPS))
+    parser.add_argument("--pathwalk", required=True)
+    parser.add_argument("--deadwalk", required=True)
+    args = parser.parse_args()
+    os.chdir(tempfile.gettempdir())
+    try:
+        GROUPS[args.group]({"pathwalk": args.pathwalk, "deadwalk": args.deadwalk})
+    except Failure as failure:
+        print(f"FAILED: {failure}")
+        sys.exit(1)
+    print(f"{args.group}: passed")
+
+
+if __name__ == "__main__":
+    main()
