@@ -10,6 +10,8 @@
 
 #include <chrono>
 
+#include "ProgramPipe.h"
+
 namespace testing_support {
 namespace {
 
@@ -116,10 +118,7 @@ CallResult CallProgram(const ProgramCall& call) {
   if (inputFd >= 0) close(inputFd);
   for (int fd : readFds)
     if (fd >= 0) close(fd);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) result.exitCode = 128 + WTERMSIG(status);
+  result.exitCode = WaitForExitCode(pid);
   return result;
 }
 

@@ -12,6 +12,14 @@
 
 namespace testing_support {
 
+int WaitForExitCode(int pid) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
+}
+
 ProgramResult RunProgram(const std::string& path, const std::string& input, double timeoutSeconds) {
   ProgramResult result;
   int toChild[2], fromChild[2];
@@ -68,10 +76,7 @@ ProgramResult RunProgram(const std::string& path, const std::string& input, doub
   }
   if (inputOpen) close(toChild[1]);
   close(fromChild[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) result.exitCode = 128 + WTERMSIG(status);
+  result.exitCode = WaitForExitCode(pid);
   return result;
 }
 

@@ -12,6 +12,9 @@ struct ProgramResult {
   std::string output;    // standard output and standard error together
 };
 
+// Waits for the child to end; returns its exit code, or 128 + the signal that ended it.
+int WaitForExitCode(int pid);
+
 // Returns what the program did with this input within timeoutSeconds.
 ProgramResult RunProgram(const std::string& path, const std::string& input, double timeoutSeconds = 20);
 
