@@ -4,6 +4,10 @@
 // shuffled through a table of 97 entries: each call returns the value in the
 // slot picked by the previous output and refills that slot with the next
 // value of the congruential sequence.
+//
+// The slot that a value picks is worked out when the value enters the table
+// and kept beside it, so a call reads one entry (its value and the slot of
+// the call after it) and writes one.
 
 #include <array>
 #include <cstdint>
@@ -19,6 +23,8 @@ class Ran2 {
   static constexpr std::int32_t INCREMENT = 150889;
   static constexpr int TABLE_SIZE = 97;
   static constexpr double SCALE = 1.400512E-6;
+  // The largest number a call can return, about 0.9999992.
+  static constexpr double LARGEST = static_cast<double>(MODULUS - 1) * SCALE;
 
   // Sets the state to the seed and the flag that fills the table on the next call.
   void Seed(std::int32_t seed) {
@@ -27,16 +33,21 @@ class Ran2 {
   }
 
   // Returns the next number, at least 0 and below 1.
-  platform::Real RAN2() {
+  platform::Real RAN2() { return platform::Real::Of(Draw()); }
+
+  // Returns the next number as RAN2 does, as a plain double: a value of the
+  // sequence times SCALE, always within the range of a real, so that the
+  // range check of a Real would change nothing.
+  double Draw() {
     if (initialise_) [[unlikely]]
       FillTable();
-    const std::int32_t slot = 1 + (TABLE_SIZE * selector_) / MODULUS;
+    const std::int32_t slot = nextSlot_;
     if (slot > TABLE_SIZE || slot < 1) [[unlikely]]
       GuardFired();
-    selector_ = table_[static_cast<std::size_t>(slot)];
-    const platform::Real result = platform::Real::Of(static_cast<double>(selector_) * SCALE);
-    table_[static_cast<std::size_t>(slot)] = Advance();
-    return result;
+    const Entry entry = table_[static_cast<std::size_t>(slot)];
+    nextSlot_ = entry.nextSlot;
+    table_[static_cast<std::size_t>(slot)] = EntryFor(Advance());
+    return static_cast<double>(entry.value) * SCALE;
   }
 
   // Returns the congruential state (for tests).
@@ -45,28 +56,40 @@ class Ran2 {
   bool Initialising() const { return initialise_; }
 
  private:
+  // A table slot: a value of the sequence and the slot that the call after
+  // the one returning it reads.
+  struct Entry {
+    std::int32_t value;
+    std::int32_t nextSlot;
+  };
+
+  // Returns the slot that a returned value y picks for the next call: 1 to 97 for y from 0 to MODULUS - 1.
+  static constexpr std::int32_t SlotFor(std::int32_t y) { return 1 + (TABLE_SIZE * y) / MODULUS; }
+  // Returns the table entry for a value of the sequence.
+  static constexpr Entry EntryFor(std::int32_t y) { return {y, SlotFor(y)}; }
+
   // Makes one congruential step and returns the new state.
   std::int32_t Advance() {
     state_ = (MULTIPLIER * state_ + INCREMENT) % MODULUS;
     return state_;
   }
 
-  // Folds the seed in and fills the 97 slots, then sets the selector.
+  // Folds the seed in and fills the 97 slots, then picks the first call's slot.
   void FillTable() {
     initialise_ = false;
     state_ = (state_ + INCREMENT) % MODULUS;
-    for (int slot = 1; slot <= TABLE_SIZE; ++slot) table_[static_cast<std::size_t>(slot)] = Advance();
-    selector_ = Advance();
+    for (int slot = 1; slot <= TABLE_SIZE; ++slot) table_[static_cast<std::size_t>(slot)] = EntryFor(Advance());
+    nextSlot_ = SlotFor(Advance());
   }
 
-  // The selector lies outside the table: it cannot while the state is
-  // consistent. The original waited for a line here; ending the program is
-  // the only safe way on, since the slot would lie outside the table.
+  // The slot to read lies outside the table, which cannot happen while the
+  // state comes from the sequence (a seed from 0 up). Reading on would touch
+  // memory outside the table, so the program ends with a message instead.
   [[noreturn]] static void GuardFired();
 
   std::int32_t state_ = 0;
-  std::int32_t selector_ = 0;
-  std::array<std::int32_t, TABLE_SIZE + 1> table_{};  // slots 1 to 97
+  std::int32_t nextSlot_ = 1;  // the slot that the next call reads
+  std::array<Entry, TABLE_SIZE + 1> table_{};  // slots 1 to 97
   bool initialise_ = true;
 };
 

@@ -1,5 +1,5 @@
-// The fast pruning. GridWalk keeps its available flags of nodes 0 to 120 also
-// as a 128-bit set, and notes whether that set is closed: exactly the set that
+// The fast pruning. GridWalk keeps its available flags of nodes 0 to 120 as a
+// 128-bit set, and notes whether that set is closed: exactly the set that
 // the flood from the target over it reaches. It is closed at the start of a
 // trial (every node but the start is open, and the grid without a corner is
 // joined) and after every Prune, and it stays closed when the walk enters a
@@ -13,11 +13,12 @@
 
 #include "FastPrune.h"
 
-#include <bit>
-
 #include "GridWalk.h"
 
 namespace pathwalk {
+
+using common::FIRST_COLUMN_BITS;
+using common::LAST_COLUMN_BITS;
 
 NodeBits FloodFromTarget(NodeBits open) {
   // The start node never spreads: flood without it, and add it at the end
@@ -48,15 +49,9 @@ NodeBits FloodFromTarget(NodeBits open) {
 
 void GridWalk::FastPrune() {
   if (closed_) return;
-  const NodeBits reached = FloodFromTarget(availableBits_);
-  // Close the open nodes that the flood missed; the target, where it starts, is open.
-  const NodeBits cutOff = availableBits_ & ~reached;
-  for (std::uint64_t word = cutOff.low; word != 0; word &= word - 1)
-    available_[Cell(static_cast<std::int16_t>(std::countr_zero(word)))] = false;
-  for (std::uint64_t word = cutOff.high; word != 0; word &= word - 1)
-    available_[Cell(static_cast<std::int16_t>(64 + std::countr_zero(word)))] = false;
-  available_[Cell(TARGET_NODE)] = true;
-  availableBits_ = reached;
+  // The flood's set is the target and the open nodes joined to it: exactly
+  // those stay available, the cut-off ones close.
+  availableBits_ = FloodFromTarget(availableBits_);
   closed_ = true;
 }
 

@@ -5,7 +5,7 @@
 // nothing was cut off; its flags come out exactly as the reference form
 // leaves them.
 
-#include "NodeBits.h"
+#include "GridBits.h"
 
 namespace pathwalk {
 
@@ -13,6 +13,6 @@ namespace pathwalk {
 // reaches: the target itself and every open node joined to it through open
 // nodes. The start node may be reached but is never spread from, as the
 // reference form's scan begins at node 1.
-NodeBits FloodFromTarget(NodeBits open);
+common::NodeBits FloodFromTarget(common::NodeBits open);
 
 }  // namespace pathwalk

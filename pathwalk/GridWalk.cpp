@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <type_traits>
 
+#include "FastPrune.h"
 #include "LiteralPrune.h"
+#include "ProgramStop.h"
 #include "RingTest.h"
 #include "WalkTables.h"
 
@@ -20,6 +23,7 @@ using tables::NO_PATTERN;
 GridWalk::GridWalk() {
   for (auto& slots : neighbours_) slots.fill(NO_NODE);
   path_.fill(NO_NODE);
+  SetBias(Real());
 }
 
 void GridWalk::AddNeighbour(std::int16_t node, std::int16_t neighbour) {
@@ -77,12 +81,48 @@ void GridWalk::WeighChoices(std::size_t pattern) {
   if (pattern == NO_PATTERN) {
     WorkOutProbabilities();
   } else if (weighedKnown_[pattern]) {
-    p_ = weighed_[pattern];
+    p_ = weighed_[pattern].p;
   } else {
     WorkOutProbabilities();
-    weighed_[pattern] = p_;
+    weighed_[pattern].p = p_;
     weighedKnown_[pattern] = true;
   }
+}
+
+std::array<Real, CELLS> GridWalk::PatternProbabilities(std::size_t pattern) const {
+  const std::size_t n = pattern < 27 ? 2 : 3;
+  const Real one = Real::FromInt(1);
+  std::array<Real, CELLS> p{};
+  std::size_t sides = pattern % 27;  // base 3, slot 0 lowest: 0 below the mean, 1 at it, 2 above
+  for (std::size_t k = 0; k < n; ++k, sides /= 3) p[k] = sides % 3 == 2 ? one + bias_ : sides % 3 == 0 ? one - bias_ : one;
+  Real sum;
+  for (std::size_t k = 0; k < n; ++k) sum = sum + p[k];
+  for (Real& cell : p) cell = cell / sum;
+  return p;
+}
+
+void GridWalk::SetBias(Real bias) {
+  bias_ = bias;
+  weighedKnown_.fill(false);
+  xCheckedOnce_ = WeighAllPatterns();
+}
+
+bool GridWalk::WeighAllPatterns() {
+  const Real one = Real::FromInt(1);
+  if (!(-one < bias_ && bias_ < one)) return false;
+  // With each weight above 0 and at most 2 (so a sum of at most 6), nothing
+  // here can leave the range of a real.
+  for (std::size_t pattern = 0; pattern < PATTERNS; ++pattern) {
+    WeighedStep& step = weighed_[pattern];
+    step.p = PatternProbabilities(pattern);
+    step.bound = step.p[0] + step.p[1];
+    weighedKnown_[pattern] = true;
+    const std::size_t n = pattern < 27 ? 2 : 3;
+    for (std::size_t k = 0; k < n; ++k)
+      if (!(step.p[k] > Real() && step.p[k] <= one)) return false;
+    if (n == 2 && !(step.bound.Value() > common::Ran2::LARGEST)) return false;
+  }
+  return true;
 }
 
 void GridWalk::WorkOutProbabilities() {
@@ -114,7 +154,7 @@ void GridWalk::Step() {
   // the compacted slots and the pattern of the weights come from tables.
   std::size_t pattern;
   if (HoldsFullGrid(currentNode_)) {
-    const unsigned kept = tables::KEPT_SLOTS[node][ring::NeighbourBits(availableBits_, currentNode_)];
+    const unsigned kept = tables::KEPT_SLOTS[node][common::OpenSides(availableBits_, currentNode_)];
     std::memcpy(slots.data(), &tables::COMPACTED_FULL_GRID[node][kept], sizeof(std::uint64_t));
     choiceCount_ = COMPACT_PLANS[kept].count;
     pattern = tables::FULL_GRID_PATTERNS[node][kept];
@@ -142,13 +182,10 @@ void GridWalk::Prune() {
 
 void GridWalk::StartTrial() {
   BuildGrid(GRID_ROWS, GRID_COLUMNS);
-  available_[Cell(NO_NODE)] = false;
   std::fill_n(path_.begin(), TARGET_NODE + 1, NO_NODE);
-  std::fill_n(available_.begin() + Cell(0), TARGET_NODE + 1, true);
   pathLength_ = 0;
   path_[0] = START_NODE;
-  available_[Cell(START_NODE)] = false;
-  availableBits_ = GRID_BITS & ~NodeBit(START_NODE);
+  availableBits_ = common::Without(common::GRID_BITS, START_NODE);
   closed_ = true;  // the grid without a corner is joined
   currentNode_ = START_NODE;
   weight_ = Real::FromInt(1);
@@ -158,12 +195,86 @@ void GridWalk::Enter(std::int16_t node) {
   currentNode_ = node;
   ++pathLength_;
   path_[static_cast<std::size_t>(pathLength_)] = node;
-  available_[Cell(node)] = false;
-  if (node <= TARGET_NODE) availableBits_ &= ~NodeBit(node);
+  if (node >= 0 && node <= TARGET_NODE) availableBits_ = common::Without(availableBits_, node);
   // The set stays closed if the local test shows that nothing was cut off.
   // The reference form ignores closed_, and is spared the test.
   closed_ = closed_ && pruneForm_ == PruneForm::Fast && node < TARGET_NODE && !Holds(availableBits_, START_NODE) &&
             JoinedAround(availableBits_, node);
+}
+
+void GridWalk::WalkOneTrial() {
+  if (pruneForm_ == PruneForm::Literal) {
+    StartTrial();
+    while (currentNode_ < TARGET_NODE) {
+      Prune();
+      Step();
+    }
+  } else if (xCheckedOnce_) {
+    WalkLean<false>();
+  } else {
+    WalkLean<true>();
+  }
+}
+
+// The walk's state lives in locals: the node, L, X and the available set,
+// which is closed whenever closed is true (see FastPrune.cpp); only the path
+// goes to memory. The start node is on the path, so it is never available
+// and the local test needs no look at it.
+template <bool CHECKED>
+void GridWalk::WalkLean() {
+  using Weight = std::conditional_t<CHECKED, Real, double>;
+  std::fill_n(path_.begin(), TARGET_NODE + 1, NO_NODE);
+  std::int16_t* const path = path_.data();
+  path[0] = START_NODE;
+  NodeBits available = common::Without(common::GRID_BITS, START_NODE);
+  bool closed = true;
+  int node = START_NODE;
+  int length = 0;
+  Weight x{};
+  if constexpr (CHECKED)
+    x = Real::FromInt(1);
+  else
+    x = 1.0;
+  while (node != TARGET_NODE) {
+    if (!closed) available = FloodFromTarget(available);
+    const tables::StepChoices& choices = tables::StepFrom(available, node);
+    int next = choices.nodes[0];
+    if (choices.kind < PATTERNS) [[likely]] {
+      if constexpr (CHECKED) {
+        // As Step does: the probabilities on the pattern's first use, then
+        // Choose, then the division, each with its own checks.
+        WeighedStep& step = weighed_[choices.kind];
+        if (!weighedKnown_[choices.kind]) {
+          step.p = PatternProbabilities(choices.kind);
+          weighedKnown_[choices.kind] = true;
+        }
+        const auto k = static_cast<std::size_t>(Choose(step.p[0], step.p[1]));
+        x = x / step.p[k];
+        next = choices.nodes[k];
+      } else {
+        // Choose's rule without a branch: 0 below p0, 2 from p0 + p1 on.
+        const WeighedStep& step = weighed_[choices.kind];
+        const double r = ran2_.Draw();
+        const auto k = static_cast<std::size_t>(!(r < step.p[0].Value())) + (step.bound.Value() <= r);
+        x = x / step.p[k].Value();
+        next = choices.nodes[k];
+      }
+    } else if (choices.kind == tables::NO_CHOICE) [[unlikely]] {
+      platform::RuntimeError(platform::DIVISION_BY_ZERO);
+    }
+    path[++length] = static_cast<std::int16_t>(next);
+    available = common::Without(available, next);
+    closed = next != TARGET_NODE && JoinedAround(available, static_cast<std::int16_t>(next));
+    node = next;
+  }
+  pathLength_ = static_cast<std::int16_t>(length);
+  currentNode_ = TARGET_NODE;
+  availableBits_ = available;
+  closed_ = false;
+  if constexpr (CHECKED)
+    weight_ = x;
+  else
+    weight_ = Real::Of(x);  // X only grew: past the range now if it ever was
 }
 
 }  // namespace pathwalk

@@ -26,9 +26,11 @@
 #include <array>
 #include <cstdint>
 
-#include "NodeBits.h"
+#include "GridBits.h"
 
 namespace pathwalk::ring {
+
+using common::NodeBits;
 
 inline constexpr int RING = 8;
 
@@ -58,7 +60,7 @@ inline constexpr std::array<bool, 512> JOINED_WINDOWS = [] {
 }();
 
 // For each node: the window bits that lie on the grid. Cells beyond the top
-// and bottom edges come out of WindowAround as 0 already; those beyond the
+// and bottom edges come out of common::WindowAround as 0 already; those beyond the
 // left and right edges would be the ends of the neighbouring rows.
 inline constexpr std::array<std::uint16_t, 121> WINDOW_MASKS = [] {
   std::array<std::uint16_t, 121> masks{};
@@ -71,25 +73,6 @@ inline constexpr std::array<std::uint16_t, 121> WINDOW_MASKS = [] {
   return masks;
 }();
 
-// Returns the bits of the nodes node - 12 to node + 12 as bits 0 to 24: the
-// row above about node at 0 to 2, its own row at 11 to 13, the row below at
-// 22 to 24 (nodes off the grid's top or bottom as 0).
-inline std::uint32_t WindowAround(NodeBits open, int node) {
-  const int shift = node - 12;
-  if (shift < 0) return static_cast<std::uint32_t>(open.low << -shift);
-  if (shift >= 64) return static_cast<std::uint32_t>(open.high >> (shift - 64));
-  // (high << 1) << (63 - shift) is high << (64 - shift), and 0 for a shift of 0.
-  return static_cast<std::uint32_t>((open.low >> shift) | ((open.high << 1) << (63 - shift)));
-}
-
-// Returns which of the four cells next to node (0 to 120) are open: bit 0
-// above, 1 left, 2 right, 3 below, the order of a full grid's slots. A bit
-// for a side beyond the grid's edge means nothing.
-inline unsigned NeighbourBits(NodeBits open, int node) {
-  const std::uint32_t window = WindowAround(open, node);
-  return ((window >> 1) & 1) | ((window >> 10) & 2) | ((window >> 11) & 4) | ((window >> 20) & 8);
-}
-
 }  // namespace pathwalk::ring
 
 namespace pathwalk {
@@ -97,8 +80,8 @@ namespace pathwalk {
 // Returns whether the open grid neighbours of node (0 to 120) all lie on one
 // run of open cells of the ring of eight cells around it, so that they stay
 // joined to one another without node.
-inline bool JoinedAround(NodeBits open, std::int16_t node) {
-  const std::uint32_t window = ring::WindowAround(open, node);
+inline bool JoinedAround(common::NodeBits open, std::int16_t node) {
+  const std::uint32_t window = common::WindowAround(open, node);
   const unsigned cells = (window & 07) | ((window >> 8) & 070) | ((window >> 16) & 0700);
   return ring::JOINED_WINDOWS[cells & ring::WINDOW_MASKS[static_cast<std::size_t>(node)]];
 }
