@@ -23,8 +23,6 @@ class Ran2 {
   static constexpr std::int32_t INCREMENT = 150889;
   static constexpr int TABLE_SIZE = 97;
   static constexpr double SCALE = 1.400512E-6;
-  // The largest number a call can return, about 0.9999992.
-  static constexpr double LARGEST = static_cast<double>(MODULUS - 1) * SCALE;
 
   // Sets the state to the seed and the flag that fills the table on the next call.
   void Seed(std::int32_t seed) {
@@ -39,16 +37,62 @@ class Ran2 {
   // sequence times SCALE, always within the range of a real, so that the
   // range check of a Real would change nothing.
   double Draw() {
+    Cursor cursor = Hold();
+    const double r = Draw(cursor);
+    Release(cursor);
+    return r;
+  }
+
+  // The generator's two changing scalars, for a hot loop to keep in
+  // registers: Hold takes them out (filling the table first if it is due),
+  // Draw(cursor) draws as Draw() does, and Release puts them back. Between
+  // Hold and Release only Draw(cursor) may use the generator.
+  struct Cursor {
+    std::int32_t state;
+    std::int32_t nextSlot;  // the slot that the next call reads
+  };
+  Cursor Hold() {
     if (initialise_) [[unlikely]]
       FillTable();
-    const std::int32_t slot = nextSlot_;
+    return {state_, nextSlot_};
+  }
+  void Release(Cursor cursor) {
+    state_ = cursor.state;
+    nextSlot_ = cursor.nextSlot;
+  }
+  double Draw(Cursor& cursor) {
+    const std::int32_t slot = cursor.nextSlot;
     if (slot > TABLE_SIZE || slot < 1) [[unlikely]]
       GuardFired();
     const Entry entry = table_[static_cast<std::size_t>(slot)];
-    nextSlot_ = entry.nextSlot;
-    table_[static_cast<std::size_t>(slot)] = EntryFor(Advance());
+    cursor.nextSlot = entry.nextSlot;
+    cursor.state = NextState(cursor.state);
+    table_[static_cast<std::size_t>(slot)] = EntryFor(cursor.state);
     return static_cast<double>(entry.value) * SCALE;
   }
+
+  // Draws as Draw(cursor) does when draw is true, but returns the value of
+  // the sequence y behind the number y * SCALE; when draw is false it leaves
+  // the generator as it was (and returns a value that means nothing). No
+  // branch depends on draw.
+  std::int32_t DrawValueIf(Cursor& cursor, bool draw) {
+    const std::int32_t slot = cursor.nextSlot;
+    if (slot > TABLE_SIZE || slot < 1) [[unlikely]]
+      GuardFired();
+    const Entry entry = table_[static_cast<std::size_t>(slot)];
+    const std::int32_t state = NextState(cursor.state);
+    cursor.nextSlot = draw ? entry.nextSlot : cursor.nextSlot;
+    cursor.state = draw ? state : cursor.state;
+    table_[static_cast<std::size_t>(slot)] = draw ? EntryFor(state) : entry;
+    return entry.value;
+  }
+
+  // Return the least value y of the sequence whose number y * SCALE is at
+  // least (or above) bound, MODULUS when there is none. The number grows
+  // with the value, so a number lies below (or at most at) bound exactly
+  // when its value lies below the returned one.
+  static std::int32_t FirstValueAtLeast(double bound);
+  static std::int32_t FirstValueAbove(double bound);
 
   // Returns the congruential state (for tests).
   std::int32_t State() const { return state_; }
@@ -68,11 +112,10 @@ class Ran2 {
   // Returns the table entry for a value of the sequence.
   static constexpr Entry EntryFor(std::int32_t y) { return {y, SlotFor(y)}; }
 
+  // Returns the state one congruential step after s.
+  static constexpr std::int32_t NextState(std::int32_t s) { return (MULTIPLIER * s + INCREMENT) % MODULUS; }
   // Makes one congruential step and returns the new state.
-  std::int32_t Advance() {
-    state_ = (MULTIPLIER * state_ + INCREMENT) % MODULUS;
-    return state_;
-  }
+  std::int32_t Advance() { return state_ = NextState(state_); }
 
   // Folds the seed in and fills the 97 slots, then picks the first call's slot.
   void FillTable() {

@@ -17,36 +17,6 @@
 
 namespace pathwalk {
 
-using common::FIRST_COLUMN_BITS;
-using common::LAST_COLUMN_BITS;
-
-NodeBits FloodFromTarget(NodeBits open) {
-  // The start node never spreads: flood without it, and add it at the end
-  // when a node next to it was reached.
-  const NodeBits free = open & ~NodeBit(START_NODE);
-  // Sources that may move one column right or left without passing a row's end.
-  const NodeBits movesRight = ~LAST_COLUMN_BITS;
-  const NodeBits movesLeft = ~FIRST_COLUMN_BITS;
-  NodeBits reached = NodeBit(TARGET_NODE);
-  // Each round moves the flood up a row, left a column, up and left once
-  // more (the ways away from the target, where most of the grid lies), then
-  // down a row and right a column, each move from all that the moves before
-  // it reached, so a round may carry it several nodes on; the rounds end
-  // when one adds nothing.
-  for (;;) {
-    NodeBits grown = reached | (reached.Lower<11>() & free);
-    grown |= (grown & movesLeft).Lower<1>() & free;
-    grown |= grown.Lower<11>() & free;
-    grown |= (grown & movesLeft).Lower<1>() & free;
-    grown |= grown.Higher<11>() & free;
-    grown |= (grown & movesRight).Higher<1>() & free;
-    if (grown == reached) break;
-    reached = grown;
-  }
-  if (Holds(open, START_NODE) && (Holds(reached, 1) || Holds(reached, 11))) reached |= NodeBit(START_NODE);
-  return reached;
-}
-
 void GridWalk::FastPrune() {
   if (closed_) return;
   // The flood's set is the target and the open nodes joined to it: exactly

@@ -105,6 +105,7 @@ void GridWalk::SetBias(Real bias) {
   bias_ = bias;
   weighedKnown_.fill(false);
   xCheckedOnce_ = WeighAllPatterns();
+  if (xCheckedOnce_) BuildFastSteps();
 }
 
 bool GridWalk::WeighAllPatterns() {
@@ -120,9 +121,31 @@ bool GridWalk::WeighAllPatterns() {
     const std::size_t n = pattern < 27 ? 2 : 3;
     for (std::size_t k = 0; k < n; ++k)
       if (!(step.p[k] > Real() && step.p[k] <= one)) return false;
-    if (n == 2 && !(step.bound.Value() > common::Ran2::LARGEST)) return false;
+    if (n == 2 && common::Ran2::FirstValueAtLeast(step.bound.Value()) != common::Ran2::MODULUS) return false;
   }
   return true;
+}
+
+void GridWalk::BuildFastSteps() {
+  for (std::size_t pattern = 0; pattern < PATTERNS; ++pattern)
+    for (std::size_t k = 0; k < CELLS; ++k) divisors_[pattern][k] = weighed_[pattern].p[k].Value();
+  divisors_[tables::MOVE_ON] = {1.0, 1.0, 1.0};
+  std::array<std::int32_t, PATTERNS> firstOne{}, firstTwo{};
+  for (std::size_t pattern = 0; pattern < PATTERNS; ++pattern) {
+    firstOne[pattern] = common::Ran2::FirstValueAtLeast(weighed_[pattern].p[0].Value());
+    firstTwo[pattern] = common::Ran2::FirstValueAtLeast(weighed_[pattern].bound.Value());
+  }
+  for (std::size_t node = 0; node <= TARGET_NODE; ++node) {
+    for (std::size_t open = 0; open < (1 << SLOTS); ++open) {
+      const tables::StepChoices& choices = tables::STEP_CHOICES[node][open];
+      FastStep& step = fastSteps_[node][open];
+      step.nodes = choices.nodes;
+      step.kind = choices.kind;
+      const bool weighed = choices.kind < PATTERNS;
+      step.firstOne = weighed ? firstOne[choices.kind] : INT32_MAX;
+      step.firstTwo = weighed ? firstTwo[choices.kind] : INT32_MAX;
+    }
+  }
 }
 
 void GridWalk::WorkOutProbabilities() {
@@ -235,12 +258,16 @@ void GridWalk::WalkLean() {
     x = Real::FromInt(1);
   else
     x = 1.0;
+  [[maybe_unused]] common::Ran2::Cursor draws{};  // the unchecked steps' draws
+  if constexpr (!CHECKED) draws = ran2_.Hold();
   while (node != TARGET_NODE) {
     if (!closed) available = FloodFromTarget(available);
-    const tables::StepChoices& choices = tables::StepFrom(available, node);
-    int next = choices.nodes[0];
-    if (choices.kind < PATTERNS) [[likely]] {
-      if constexpr (CHECKED) {
+    const unsigned open = common::OpenSides(available, node);
+    int next;
+    if constexpr (CHECKED) {
+      const tables::StepChoices& choices = tables::STEP_CHOICES[static_cast<std::size_t>(node)][open];
+      next = choices.nodes[0];
+      if (choices.kind < PATTERNS) {
         // As Step does: the probabilities on the pattern's first use, then
         // Choose, then the division, each with its own checks.
         WeighedStep& step = weighed_[choices.kind];
@@ -251,16 +278,22 @@ void GridWalk::WalkLean() {
         const auto k = static_cast<std::size_t>(Choose(step.p[0], step.p[1]));
         x = x / step.p[k];
         next = choices.nodes[k];
-      } else {
-        // Choose's rule without a branch: 0 below p0, 2 from p0 + p1 on.
-        const WeighedStep& step = weighed_[choices.kind];
-        const double r = ran2_.Draw();
-        const auto k = static_cast<std::size_t>(!(r < step.p[0].Value())) + (step.bound.Value() <= r);
-        x = x / step.p[k].Value();
-        next = choices.nodes[k];
+      } else if (choices.kind == tables::NO_CHOICE) {
+        platform::RuntimeError(platform::DIVISION_BY_ZERO);
       }
-    } else if (choices.kind == tables::NO_CHOICE) [[unlikely]] {
-      platform::RuntimeError(platform::DIVISION_BY_ZERO);
+    } else {
+      // Choose's rule on the value behind the draw, without a branch: slot 0
+      // below firstOne, 2 from firstTwo on; a move on draws nothing, takes
+      // slot 0 and divides X by 1, which leaves it as it is.
+      const FastStep& step = fastSteps_[static_cast<std::size_t>(node)][open];
+      if (step.kind == tables::NO_CHOICE) [[unlikely]] {
+        ran2_.Release(draws);
+        platform::RuntimeError(platform::DIVISION_BY_ZERO);
+      }
+      const std::int32_t y = ran2_.DrawValueIf(draws, step.kind < PATTERNS);
+      const auto k = static_cast<std::size_t>((y >= step.firstOne) + (y >= step.firstTwo));
+      x = x / divisors_[step.kind][k];
+      next = step.nodes[k];
     }
     path[++length] = static_cast<std::int16_t>(next);
     available = common::Without(available, next);
@@ -271,10 +304,12 @@ void GridWalk::WalkLean() {
   currentNode_ = TARGET_NODE;
   availableBits_ = available;
   closed_ = false;
-  if constexpr (CHECKED)
+  if constexpr (CHECKED) {
     weight_ = x;
-  else
+  } else {
+    ran2_.Release(draws);
     weight_ = Real::Of(x);  // X only grew: past the range now if it ever was
+  }
 }
 
 }  // namespace pathwalk

@@ -128,6 +128,8 @@ class GridWalk {
   // bound p0 + p1 lies above every value of RAN2 (the empty third slot is
   // never chosen).
   bool WeighAllPatterns();
+  // Fills the fast steps from the weighed patterns (all known).
+  void BuildFastSteps();
   // The lean trial of WalkOneTrial; CHECKED keeps the step's checks of X and
   // of the probabilities at every step, for a bias outside the open range from -1 to 1.
   template <bool CHECKED>
@@ -139,6 +141,18 @@ class GridWalk {
   struct WeighedStep {
     std::array<platform::Real, CELLS> p;
     platform::Real bound;
+  };
+
+  // A step from one node with one set of open sides, for trials that check
+  // X once: the choices (as in tables::StepChoices), the kind, and for the
+  // value y of the sequence behind Choose's draw the least y that chooses
+  // slot 1 or 2 and the least that chooses slot 2. A step that moves on
+  // draws nothing and takes slot 0.
+  struct FastStep {
+    std::array<std::uint8_t, CELLS> nodes;
+    std::uint8_t kind;
+    std::int32_t firstOne;
+    std::int32_t firstTwo;
   };
 
   std::array<std::array<std::int16_t, SLOTS>, MAX_NODE + 1> neighbours_{};
@@ -155,6 +169,8 @@ class GridWalk {
   std::array<WeighedStep, PATTERNS> weighed_{};  // p for each pattern met at this bias
   std::array<bool, PATTERNS> weighedKnown_{};
   bool xCheckedOnce_ = false;  // the bias lets a trial check X's range once, at its end
+  std::array<std::array<FastStep, 1 << SLOTS>, TARGET_NODE + 1> fastSteps_{};  // by node and open sides
+  std::array<std::array<double, CELLS>, PATTERNS + 1> divisors_{};  // p by kind; a move on divides by 1
   common::Ran2 ran2_;
 };
 
