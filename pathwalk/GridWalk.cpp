@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <type_traits>
 
 #include "FastPrune.h"
 #include "LiteralPrune.h"
@@ -139,7 +138,10 @@ void GridWalk::BuildFastSteps() {
     for (std::size_t open = 0; open < (1 << SLOTS); ++open) {
       const tables::StepChoices& choices = tables::STEP_CHOICES[node][open];
       FastStep& step = fastSteps_[node][open];
-      step.nodes = choices.nodes;
+      // Slots beyond the choices (never taken here) repeat the first, so that
+      // every slot names a grid node.
+      for (std::size_t k = 0; k < CELLS; ++k)
+        step.nodes[k] = choices.nodes[k] == tables::NONE ? choices.nodes[0] : choices.nodes[k];
       step.kind = choices.kind;
       const bool weighed = choices.kind < PATTERNS;
       step.firstOne = weighed ? firstOne[choices.kind] : INT32_MAX;
@@ -233,19 +235,65 @@ void GridWalk::WalkOneTrial() {
       Step();
     }
   } else if (xCheckedOnce_) {
-    WalkLean<false>();
+    WalkUnchecked();
   } else {
-    WalkLean<true>();
+    WalkChecked();
   }
 }
 
-// The walk's state lives in locals: the node, L, X and the available set,
-// which is closed whenever closed is true (see FastPrune.cpp); only the path
-// goes to memory. The start node is on the path, so it is never available
-// and the local test needs no look at it.
-template <bool CHECKED>
-void GridWalk::WalkLean() {
-  using Weight = std::conditional_t<CHECKED, Real, double>;
+// Both lean trials keep the walk's state in locals: the node, L, X and the
+// available set, which is closed (see FastPrune.cpp) unless the local test
+// has just failed; only the path goes to memory. The start node is on the
+// path, so it is never available and the local test needs no look at it.
+
+void GridWalk::WalkUnchecked() {
+  std::fill_n(path_.begin(), TARGET_NODE + 1, NO_NODE);
+  std::int16_t* const path = path_.data();
+  path[0] = START_NODE;
+  NodeBits available = common::Without(common::GRID_BITS, START_NODE);
+  int node = START_NODE;
+  int length = 0;
+  double x = 1.0;
+  common::Ran2::Cursor draws = ran2_.Hold();
+  unsigned open = common::OpenSides(available, node);
+  for (;;) {
+    const FastStep& step = fastSteps_[static_cast<std::size_t>(node)][open];
+    if (step.kind == tables::NO_CHOICE) [[unlikely]] {
+      ran2_.Release(draws);
+      platform::RuntimeError(platform::DIVISION_BY_ZERO);
+    }
+    // Choose's rule on the value behind the draw, without a branch: slot 0
+    // below firstOne, 2 from firstTwo on; a move on draws nothing, takes slot
+    // 0 and divides X by 1, which leaves it as it is.
+    const std::int32_t y = ran2_.DrawValueIf(draws, step.kind < PATTERNS);
+    const unsigned k = static_cast<unsigned>(y >= step.firstOne) + static_cast<unsigned>(y >= step.firstTwo);
+    x = x / divisors_[step.kind][k];
+    // The windows about all three choices are taken while the draw decides
+    // (leaving the choice itself out of the set changes no window's ring).
+    const std::uint32_t windows[CELLS] = {common::WindowAround(available, step.nodes[0]),
+                                          common::WindowAround(available, step.nodes[1]),
+                                          common::WindowAround(available, step.nodes[2])};
+    const int next = step.nodes[k];
+    const std::uint32_t window = windows[k];
+    path[++length] = static_cast<std::int16_t>(next);
+    available = common::Without(available, next);
+    if (next == TARGET_NODE) break;
+    open = common::SidesInWindow(window);
+    if (!JoinedInWindow(window, next)) {
+      available = FloodFromTarget(available);
+      open = common::OpenSides(available, next);
+    }
+    node = next;
+  }
+  ran2_.Release(draws);
+  pathLength_ = static_cast<std::int16_t>(length);
+  currentNode_ = TARGET_NODE;
+  availableBits_ = available;
+  closed_ = false;
+  weight_ = Real::Of(x);  // X only grew: past the range now if it ever was
+}
+
+void GridWalk::WalkChecked() {
   std::fill_n(path_.begin(), TARGET_NODE + 1, NO_NODE);
   std::int16_t* const path = path_.data();
   path[0] = START_NODE;
@@ -253,47 +301,24 @@ void GridWalk::WalkLean() {
   bool closed = true;
   int node = START_NODE;
   int length = 0;
-  Weight x{};
-  if constexpr (CHECKED)
-    x = Real::FromInt(1);
-  else
-    x = 1.0;
-  [[maybe_unused]] common::Ran2::Cursor draws{};  // the unchecked steps' draws
-  if constexpr (!CHECKED) draws = ran2_.Hold();
+  Real x = Real::FromInt(1);
   while (node != TARGET_NODE) {
     if (!closed) available = FloodFromTarget(available);
-    const unsigned open = common::OpenSides(available, node);
-    int next;
-    if constexpr (CHECKED) {
-      const tables::StepChoices& choices = tables::STEP_CHOICES[static_cast<std::size_t>(node)][open];
-      next = choices.nodes[0];
-      if (choices.kind < PATTERNS) {
-        // As Step does: the probabilities on the pattern's first use, then
-        // Choose, then the division, each with its own checks.
-        WeighedStep& step = weighed_[choices.kind];
-        if (!weighedKnown_[choices.kind]) {
-          step.p = PatternProbabilities(choices.kind);
-          weighedKnown_[choices.kind] = true;
-        }
-        const auto k = static_cast<std::size_t>(Choose(step.p[0], step.p[1]));
-        x = x / step.p[k];
-        next = choices.nodes[k];
-      } else if (choices.kind == tables::NO_CHOICE) {
-        platform::RuntimeError(platform::DIVISION_BY_ZERO);
+    const tables::StepChoices& choices = tables::StepFrom(available, node);
+    int next = choices.nodes[0];
+    if (choices.kind < PATTERNS) {
+      // As Step does: the probabilities on the pattern's first use, then
+      // Choose, then the division, each with its own checks.
+      WeighedStep& step = weighed_[choices.kind];
+      if (!weighedKnown_[choices.kind]) {
+        step.p = PatternProbabilities(choices.kind);
+        weighedKnown_[choices.kind] = true;
       }
-    } else {
-      // Choose's rule on the value behind the draw, without a branch: slot 0
-      // below firstOne, 2 from firstTwo on; a move on draws nothing, takes
-      // slot 0 and divides X by 1, which leaves it as it is.
-      const FastStep& step = fastSteps_[static_cast<std::size_t>(node)][open];
-      if (step.kind == tables::NO_CHOICE) [[unlikely]] {
-        ran2_.Release(draws);
-        platform::RuntimeError(platform::DIVISION_BY_ZERO);
-      }
-      const std::int32_t y = ran2_.DrawValueIf(draws, step.kind < PATTERNS);
-      const auto k = static_cast<std::size_t>((y >= step.firstOne) + (y >= step.firstTwo));
-      x = x / divisors_[step.kind][k];
-      next = step.nodes[k];
+      const auto k = static_cast<std::size_t>(Choose(step.p[0], step.p[1]));
+      x = x / step.p[k];
+      next = choices.nodes[k];
+    } else if (choices.kind == tables::NO_CHOICE) {
+      platform::RuntimeError(platform::DIVISION_BY_ZERO);
     }
     path[++length] = static_cast<std::int16_t>(next);
     available = common::Without(available, next);
@@ -304,12 +329,7 @@ void GridWalk::WalkLean() {
   currentNode_ = TARGET_NODE;
   availableBits_ = available;
   closed_ = false;
-  if constexpr (CHECKED) {
-    weight_ = x;
-  } else {
-    ran2_.Release(draws);
-    weight_ = Real::Of(x);  // X only grew: past the range now if it ever was
-  }
+  weight_ = x;
 }
 
 }  // namespace pathwalk

@@ -130,10 +130,11 @@ class GridWalk {
   bool WeighAllPatterns();
   // Fills the fast steps from the weighed patterns (all known).
   void BuildFastSteps();
-  // The lean trial of WalkOneTrial; CHECKED keeps the step's checks of X and
-  // of the probabilities at every step, for a bias outside the open range from -1 to 1.
-  template <bool CHECKED>
-  void WalkLean();
+  // The lean trials of WalkOneTrial: one that checks X once, at the end,
+  // and one that keeps the step's checks of X and of the probabilities at
+  // every step, for a bias outside the open range from -1 to 1.
+  void WalkUnchecked();
+  void WalkChecked();
 
   static constexpr std::size_t PATTERNS = 54;  // 27 weight patterns for each of n = 2 and n = 3
 

@@ -77,13 +77,18 @@ inline constexpr std::array<std::uint16_t, 121> WINDOW_MASKS = [] {
 
 namespace pathwalk {
 
+// Returns JoinedAround for node from the window about it that
+// common::WindowAround returns (whether node itself is open does not matter).
+inline bool JoinedInWindow(std::uint32_t window, int node) {
+  const unsigned cells = (window & 07) | ((window >> 8) & 070) | ((window >> 16) & 0700);
+  return ring::JOINED_WINDOWS[cells & ring::WINDOW_MASKS[static_cast<std::size_t>(node)]];
+}
+
 // Returns whether the open grid neighbours of node (0 to 120) all lie on one
 // run of open cells of the ring of eight cells around it, so that they stay
 // joined to one another without node.
 inline bool JoinedAround(common::NodeBits open, std::int16_t node) {
-  const std::uint32_t window = common::WindowAround(open, node);
-  const unsigned cells = (window & 07) | ((window >> 8) & 070) | ((window >> 16) & 0700);
-  return ring::JOINED_WINDOWS[cells & ring::WINDOW_MASKS[static_cast<std::size_t>(node)]];
+  return JoinedInWindow(common::WindowAround(open, node), node);
 }
 
 }  // namespace pathwalk
