@@ -55,8 +55,12 @@ class DeadEndWalk {
   // Runs one whole trial: a fresh walk from the start, stepped until it
   // reaches the target or a dead end. It keeps the walk in locals, reads each
   // step's choices from tables built when the bias is set and leaves the
-  // neighbour table alone; its draws, steps, X, flags and errors are those of
-  // BuildGrid and StartWalk followed by Step until either flag is set.
+  // neighbour table and the choice count alone; its draws, path, X and flags
+  // are those of BuildGrid and StartWalk followed by Step until either flag
+  // is set, and so are its run-time errors: at a bias strictly between -1
+  // and 1 it checks X's range once, at the end (X only grows, so it is out of
+  // range at the end if it ever was), at any other bias after every step,
+  // stopping at the same step.
   void WalkOneTrial();
   // Appends the node to the path as the current node and marks it visited;
   // sets the target flag when it is the target.

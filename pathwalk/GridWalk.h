@@ -56,10 +56,14 @@ class GridWalk {
   // Rebuilds the grid and puts a fresh walk on the start node with X = 1.
   void StartTrial();
   // Runs one whole trial: a fresh walk from the start, pruned and stepped
-  // until it stands on the target. The fast form keeps the walk in locals,
-  // reads each step's choices from tables built when the bias is set and
-  // leaves the neighbour table alone; its draws, steps, X and errors are those
-  // of StartTrial followed by Prune and Step, which the reference form runs.
+  // until it stands on the target. The reference form runs StartTrial, then
+  // Prune and Step. The fast form keeps the walk in locals, reads each
+  // step's choices from tables built when the bias is set and leaves the
+  // neighbour table, the choice count and the probability cells alone; its
+  // draws, path and X are those of the reference form, and so are its
+  // run-time errors: at a bias strictly between -1 and 1 it checks X's range
+  // once, at the end (X only grows, so it is out of range at the end if it
+  // ever was), at any other bias after every step, stopping at the same step.
   void WalkOneTrial();
   // Moves the walk onto node: the path grows by it and it is no longer available.
   void Enter(std::int16_t node);
