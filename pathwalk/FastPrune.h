@@ -5,6 +5,8 @@
 // nothing was cut off; its flags come out exactly as the reference form
 // leaves them.
 
+#include <bit>
+
 #include "GridBits.h"
 
 namespace pathwalk {
@@ -44,6 +46,55 @@ inline common::NodeBits FloodFromTarget(common::NodeBits open) {
   }
   if (Holds(open, START) && (Holds(reached, 1) || Holds(reached, 11))) reached |= NodeBit(START);
   return reached;
+}
+
+// Returns the set grown by one step up, down, left and right within open.
+inline common::NodeBits Spread(common::NodeBits set, common::NodeBits open) {
+  const common::NodeBits moved = set.Lower<11>() | set.Higher<11>() | (set & ~common::FIRST_COLUMN_BITS).Lower<1>() |
+                                 (set & ~common::LAST_COLUMN_BITS).Higher<1>();
+  return set | (moved & open);
+}
+
+// Returns what FloodFromTarget(open) returns, for a walk that has just
+// entered node and left open without it, where open with node was closed
+// (exactly what the flood over it reached) and holds neither the start nor
+// node. seeds holds one open neighbour of node for each run of open ring
+// cells about it (RunSeedsInWindow), at least two.
+//
+// Every open node then lies in the target's part of open or in the part of
+// a seed (it was joined to the target, if through node then through one of
+// node's neighbours, which share a part with their run's seed), and the
+// target's part holds a seed (node was joined to the target through a
+// neighbour). Most cuts close a pocket of one or two nodes, so each seed's
+// part is first spread a few steps: a part that stops growing without the
+// target is cut off and closes; one that stops growing with it is all that
+// stays open; and once a single seed is left unresolved, the others having
+// closed, its part is the target's. Only a cut that none of this settles
+// floods from the target.
+inline common::NodeBits CloseAfterSplit(common::NodeBits open, int node, unsigned seeds) {
+  using common::NodeBits;
+  constexpr int TARGET = 120;
+  constexpr int POCKET_STEPS = 3;  // a part of up to three steps from its seed is found without the flood
+  const struct {
+    unsigned side;
+    int offset;
+  } SEED_SIDES[] = {{common::SIDE_ABOVE, -11}, {common::SIDE_RIGHT, 1}, {common::SIDE_BELOW, 11}, {common::SIDE_LEFT, -1}};
+  int unresolved = std::popcount(seeds);
+  for (const auto& seed : SEED_SIDES) {
+    if (!(seeds & seed.side)) continue;
+    NodeBits part = common::NodeBit(node + seed.offset);
+    for (int step = 0; step < POCKET_STEPS; ++step) {
+      const NodeBits grown = Spread(part, open);
+      if (grown == part) {
+        if (common::Holds(part, TARGET)) return part;
+        open &= ~part;
+        if (--unresolved <= 1) return open;
+        break;
+      }
+      part = grown;
+    }
+  }
+  return FloodFromTarget(open);
 }
 
 }  // namespace pathwalk

@@ -279,8 +279,8 @@ void GridWalk::WalkUnchecked() {
     available = common::Without(available, next);
     if (next == TARGET_NODE) break;
     open = common::SidesInWindow(window);
-    if (!JoinedInWindow(window, next)) {
-      available = FloodFromTarget(available);
+    if (const unsigned seeds = RunSeedsInWindow(window, next); seeds & (seeds - 1)) {
+      available = CloseAfterSplit(available, next, seeds);
       open = common::OpenSides(available, next);
     }
     node = next;

@@ -59,6 +59,35 @@ inline constexpr std::array<bool, 512> JOINED_WINDOWS = [] {
   return joined;
 }();
 
+// For each window: one open grid neighbour of each run, as a side set
+// (common's side bits): the first of the run clockwise from the node above.
+// The neighbours are joined, as JOINED_WINDOWS tells, exactly when the set
+// holds at most one side.
+inline constexpr std::array<std::uint8_t, 512> RUN_SEEDS = [] {
+  std::array<std::uint8_t, 512> seeds{};
+  constexpr unsigned SIDES[RING / 2] = {common::SIDE_ABOVE, common::SIDE_RIGHT, common::SIDE_BELOW, common::SIDE_LEFT};
+  for (unsigned window = 0; window < 512; ++window) {
+    const auto open = [window](int k) { return ((window >> RING_WINDOW_BITS[k % RING]) & 1) != 0; };
+    // Each run is labelled by its first neighbour; neighbours k and k + 2
+    // join when the cell between them is open too.
+    int run[RING / 2] = {-1, -1, -1, -1};
+    for (int k = 0; k < RING; k += 2)
+      if (open(k)) run[k / 2] = k / 2;
+    for (int k = 0; k < RING; k += 2) {
+      if (!(open(k) && open(k + 1) && open(k + 2))) continue;
+      const int from = run[k / 2], to = run[(k / 2 + 1) % 4];
+      const int low = from < to ? from : to;
+      for (int& r : run)
+        if (r == from || r == to) r = low;
+    }
+    unsigned set = 0;
+    for (int j = 0; j < RING / 2; ++j)
+      if (run[j] == j) set |= SIDES[j];
+    seeds[window] = static_cast<std::uint8_t>(set);
+  }
+  return seeds;
+}();
+
 // For each node: the window bits that lie on the grid. Cells beyond the top
 // and bottom edges come out of common::WindowAround as 0 already; those beyond the
 // left and right edges would be the ends of the neighbouring rows.
@@ -73,6 +102,13 @@ inline constexpr std::array<std::uint16_t, 121> WINDOW_MASKS = [] {
   return masks;
 }();
 
+// Returns the open cells of the 3 by 3 window about node (0 to 120), from
+// the window that common::WindowAround returns, as window bits.
+inline unsigned CellsInWindow(std::uint32_t window, int node) {
+  const unsigned cells = (window & 07) | ((window >> 8) & 070) | ((window >> 16) & 0700);
+  return cells & WINDOW_MASKS[static_cast<std::size_t>(node)];
+}
+
 }  // namespace pathwalk::ring
 
 namespace pathwalk {
@@ -80,9 +116,13 @@ namespace pathwalk {
 // Returns JoinedAround for node from the window about it that
 // common::WindowAround returns (whether node itself is open does not matter).
 inline bool JoinedInWindow(std::uint32_t window, int node) {
-  const unsigned cells = (window & 07) | ((window >> 8) & 070) | ((window >> 16) & 0700);
-  return ring::JOINED_WINDOWS[cells & ring::WINDOW_MASKS[static_cast<std::size_t>(node)]];
+  return ring::JOINED_WINDOWS[ring::CellsInWindow(window, node)];
 }
+
+// Returns one open grid neighbour of node for each run of open ring cells
+// about it, as a side set, from the window about it: a single side (or
+// none) when JoinedInWindow holds.
+inline unsigned RunSeedsInWindow(std::uint32_t window, int node) { return ring::RUN_SEEDS[ring::CellsInWindow(window, node)]; }
 
 // Returns whether the open grid neighbours of node (0 to 120) all lie on one
 // run of open cells of the ring of eight cells around it, so that they stay
