@@ -249,10 +249,10 @@ void GridWalk::WalkOneTrial() {
 void GridWalk::WalkUnchecked() {
   std::fill_n(path_.begin(), TARGET_NODE + 1, NO_NODE);
   std::int16_t* const path = path_.data();
-  path[0] = START_NODE;
+  std::int16_t* last = path;  // the path's last entry
+  *last = START_NODE;
   NodeBits available = common::Without(common::GRID_BITS, START_NODE);
   int node = START_NODE;
-  int length = 0;
   double x = 1.0;
   common::Ran2::Cursor draws = ran2_.Hold();
   unsigned open = common::OpenSides(available, node);
@@ -270,12 +270,12 @@ void GridWalk::WalkUnchecked() {
     x = x / divisors_[step.kind][k];
     // The windows about all three choices are taken while the draw decides
     // (leaving the choice itself out of the set changes no window's ring).
-    const std::uint32_t windows[CELLS] = {common::WindowAround(available, step.nodes[0]),
-                                          common::WindowAround(available, step.nodes[1]),
-                                          common::WindowAround(available, step.nodes[2])};
+    const std::uint32_t window0 = common::WindowAround(available, step.nodes[0]);
+    const std::uint32_t window1 = common::WindowAround(available, step.nodes[1]);
+    const std::uint32_t window2 = common::WindowAround(available, step.nodes[2]);
+    const std::uint32_t window = k == 0 ? window0 : k == 1 ? window1 : window2;
     const int next = step.nodes[k];
-    const std::uint32_t window = windows[k];
-    path[++length] = static_cast<std::int16_t>(next);
+    *++last = static_cast<std::int16_t>(next);
     available = common::Without(available, next);
     if (next == TARGET_NODE) break;
     open = common::SidesInWindow(window);
@@ -286,7 +286,7 @@ void GridWalk::WalkUnchecked() {
     node = next;
   }
   ran2_.Release(draws);
-  pathLength_ = static_cast<std::int16_t>(length);
+  pathLength_ = static_cast<std::int16_t>(last - path);
   currentNode_ = TARGET_NODE;
   availableBits_ = available;
   closed_ = false;
