@@ -9,8 +9,8 @@ namespace deadwalk {
 
 DeadEndWalk::DeadEndWalk(common::Ran2& source) : ran2(source) {
   for (auto& slots : neighbourTable) slots.fill(NO_NODE);
-  visited.fill(false);
   path.fill(NO_NODE);
+  SetBias(platform::Real());
 }
 
 namespace {
@@ -84,7 +84,48 @@ constexpr std::array<std::int8_t, DeadEndWalk::TABLE_NODES + 1> SCORES = [] {
   return scores;
 }();
 
+// The weight pattern of n choices (2 or 3) at the given scores, as
+// DeadEndWalk::WeightPattern works it out from the slots.
+constexpr std::uint8_t PatternOf(int n, int d0, int d1, int d2) {
+  const int third = n == 3;
+  const int sum = d0 + d1 + third * d2;
+  const auto side = [n, sum](int d) { return (d * n > sum) + (d * n >= sum); };
+  return static_cast<std::uint8_t>(27 * third + side(d0) + 3 * side(d1) + 9 * third * side(d2));
+}
+
+// For every node and set of unvisited sides (common's side bits): what a step from it does.
+constexpr std::array<std::array<DeadEndWalk::StepChoices, common::SIDE_SETS>, DeadEndWalk::TARGET + 1> STEP_CHOICES = [] {
+  std::array<std::array<DeadEndWalk::StepChoices, common::SIDE_SETS>, DeadEndWalk::TARGET + 1> steps{};
+  for (int node = 0; node <= DeadEndWalk::TARGET; ++node) {
+    const Slots& slots = FULL_GRID[static_cast<std::size_t>(node)];
+    for (unsigned open = 0; open < common::SIDE_SETS; ++open) {
+      DeadEndWalk::StepChoices& step = steps[static_cast<std::size_t>(node)][open];
+      step.nodes.fill(DeadEndWalk::NONE);
+      int n = 0;
+      int d[DeadEndWalk::SLOTS] = {};
+      for (std::int16_t m : slots) {
+        if (m < 0 || !(open & common::SideOf(node, m))) continue;
+        if (n < 3) step.nodes[static_cast<std::size_t>(n)] = static_cast<std::uint8_t>(m);
+        d[n++] = SCORES[static_cast<std::size_t>(m + 1)];
+      }
+      if (n == 0)
+        step.kind = DeadEndWalk::DEAD_END;
+      else if (n == 4)
+        step.kind = DeadEndWalk::FOUR_CHOICES;
+      else if (step.nodes[0] == DeadEndWalk::TARGET || n == 1)
+        step.kind = DeadEndWalk::MOVE_ON;
+      else
+        step.kind = PatternOf(n, d[0], d[1], d[2]);
+    }
+  }
+  return steps;
+}();
+
 }  // namespace
+
+const DeadEndWalk::StepChoices& DeadEndWalk::StepFor(int node, unsigned unvisitedSides) {
+  return STEP_CHOICES[static_cast<std::size_t>(node)][unvisitedSides];
+}
 
 void DeadEndWalk::BuildGrid(std::int16_t rows, std::int16_t columns) {
   // The walk's own grid comes from the table built in advance, every other size the long way.
@@ -102,7 +143,7 @@ void DeadEndWalk::Compact(std::int16_t node) {
   // The plan for this pattern of unvisited slots moves them without a branch on the flags.
   const auto unvisited = [this, &old](std::size_t k) {
     const std::int16_t m = old[k];
-    return static_cast<unsigned>((m >= 0) & !visited[Index(m < 0 ? 0 : m)]) << k;
+    return static_cast<unsigned>(m >= 0 && !Visited(m)) << k;
   };
   const CompactPlan& plan = COMPACT_PLANS[unvisited(0) | unvisited(1) | unvisited(2) | unvisited(3)];
   for (std::size_t k = 0; k < SLOTS; ++k) slots[k] = old[plan.from[k]];

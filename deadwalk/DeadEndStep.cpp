@@ -4,6 +4,10 @@
 #include "DeadEndWalk.h"
 
 #include <algorithm>
+#include <climits>
+#include <type_traits>
+
+#include "ProgramStop.h"
 
 namespace deadwalk {
 
@@ -11,10 +15,9 @@ using platform::Real;
 
 void DeadEndWalk::StartWalk() {
   std::fill_n(path.begin(), TARGET + 1, NO_NODE);
-  std::fill_n(visited.begin(), TARGET + 1, false);
   pathLength = 0;
   path[0] = START;
-  visited[Index(START)] = true;
+  visited = common::NodeBit(START);
   currentNode = START;
   x = Real::Of(1.0);
   deadEnd = false;
@@ -25,7 +28,7 @@ void DeadEndWalk::MoveOnTo(std::int16_t node) {
   ++pathLength;
   currentNode = node;
   path[Index(pathLength)] = node;
-  visited[Index(node)] = true;
+  if (node >= 0 && node < 128) visited |= common::NodeBit(node);
   if (currentNode == TARGET) targetReached = true;
 }
 
@@ -107,6 +110,151 @@ void DeadEndWalk::Step() {
   else
     next = ChooseWeighted();
   MoveOnTo(next);
+}
+
+std::array<Real, 3> DeadEndWalk::PatternProbabilities(std::size_t pattern) const {
+  const std::size_t n = pattern < 27 ? 2 : 3;
+  const Real one = Real::Of(1.0);
+  std::array<Real, 3> w{};
+  std::size_t sides = pattern % 27;  // base 3, slot 0 lowest: 0 below the mean, 1 at it, 2 above
+  for (std::size_t k = 0; k < n; ++k, sides /= 3) w[k] = sides % 3 == 2 ? one + bias : sides % 3 == 0 ? one - bias : one;
+  Real s;
+  for (std::size_t k = 0; k < n; ++k) s = s + w[k];
+  for (Real& weight : w) weight = weight / s;
+  return w;
+}
+
+void DeadEndWalk::SetBias(Real value) {
+  bias = value;
+  weighedKnown.fill(false);
+  xCheckedOnce = WeighAllPatterns();
+  if (xCheckedOnce) BuildFastSteps();
+}
+
+bool DeadEndWalk::WeighAllPatterns() {
+  const Real one = Real::Of(1.0);
+  if (!(-one < bias && bias < one)) return false;
+  // With each weight above 0 and at most 2 (so a sum of at most 6), nothing
+  // here can leave the range of a real.
+  for (std::size_t pattern = 0; pattern < PATTERNS; ++pattern) {
+    weighed[pattern] = PatternProbabilities(pattern);
+    weighedKnown[pattern] = true;
+    const std::array<Real, 3>& p = weighed[pattern];
+    const std::size_t n = pattern < 27 ? 2 : 3;
+    for (std::size_t k = 0; k < n; ++k)
+      if (!(p[k] > Real() && p[k] <= one)) return false;
+    if (n == 2 && common::Ran2::FirstValueAbove((p[0] + p[1]).Value()) != common::Ran2::MODULUS) return false;
+  }
+  return true;
+}
+
+void DeadEndWalk::BuildFastSteps() {
+  for (std::size_t pattern = 0; pattern < PATTERNS; ++pattern)
+    for (std::size_t k = 0; k < 3; ++k) divisors[pattern][k] = weighed[pattern][k].Value();
+  divisors[MOVE_ON] = {1.0, 1.0, 1.0};
+  std::array<std::int32_t, PATTERNS> firstOne{}, firstTwo{};
+  for (std::size_t pattern = 0; pattern < PATTERNS; ++pattern) {
+    const std::array<Real, 3>& p = weighed[pattern];
+    firstOne[pattern] = common::Ran2::FirstValueAbove(p[0].Value());
+    firstTwo[pattern] = common::Ran2::FirstValueAbove((p[0] + p[1]).Value());
+  }
+  for (int node = 0; node <= TARGET; ++node) {
+    for (unsigned unvisited = 0; unvisited < common::SIDE_SETS; ++unvisited) {
+      const StepChoices& choices = StepFor(node, unvisited);
+      FastStep& step = fastSteps[static_cast<std::size_t>(node)][unvisited];
+      step.nodes = choices.nodes;
+      step.kind = choices.kind;
+      const bool weighs = choices.kind < PATTERNS;
+      step.firstOne = weighs ? firstOne[choices.kind] : INT32_MAX;
+      step.firstTwo = weighs ? firstTwo[choices.kind] : INT32_MAX;
+    }
+  }
+}
+
+void DeadEndWalk::WalkOneTrial() {
+  if (xCheckedOnce)
+    WalkLean<false>();
+  else
+    WalkLean<true>();
+}
+
+// The walk's state lives in locals: the node, L, X and the visited set; only
+// the path goes to memory.
+template <bool CHECKED>
+void DeadEndWalk::WalkLean() {
+  using Weight = std::conditional_t<CHECKED, Real, double>;
+  std::fill_n(path.begin(), TARGET + 1, NO_NODE);
+  std::int16_t* const entries = path.data();
+  entries[0] = START;
+  common::NodeBits seen = common::NodeBit(START);
+  int node = START;
+  int length = 0;
+  bool stuck = false;
+  Weight weight{};
+  if constexpr (CHECKED)
+    weight = Real::Of(1.0);
+  else
+    weight = 1.0;
+  [[maybe_unused]] common::Ran2::Cursor draws{};  // the unchecked steps' draws
+  if constexpr (!CHECKED) draws = ran2.Hold();
+  for (;;) {
+    const unsigned unvisited = ~common::OpenSides(seen, node) & (common::SIDE_SETS - 1);
+    int next;
+    if constexpr (CHECKED) {
+      const StepChoices& choices = StepFor(node, unvisited);
+      if (choices.kind == DEAD_END) {
+        stuck = true;
+        break;
+      }
+      next = choices.nodes[0];
+      if (choices.kind < PATTERNS) {
+        // As Step does: the probabilities on the pattern's first use, then
+        // Choose, then the division, each with its own checks.
+        if (!weighedKnown[choices.kind]) {
+          weighed[choices.kind] = PatternProbabilities(choices.kind);
+          weighedKnown[choices.kind] = true;
+        }
+        const std::array<Real, 3>& p = weighed[choices.kind];
+        const auto c = static_cast<std::size_t>(Choose(p[0], p[1]));
+        weight = weight / p[c];
+        next = choices.nodes[c];
+      } else if (choices.kind == FOUR_CHOICES) {
+        platform::RuntimeError(platform::DIVISION_BY_ZERO);
+      }
+    } else {
+      // Choose's rule on the value behind the draw, without a branch: slot 0
+      // below firstOne, 2 from firstTwo on; a move on draws nothing, takes
+      // slot 0 and divides X by 1, which leaves it as it is.
+      const FastStep& step = fastSteps[static_cast<std::size_t>(node)][unvisited];
+      if (step.kind > MOVE_ON) [[unlikely]] {
+        if (step.kind == DEAD_END) {
+          stuck = true;
+          break;
+        }
+        ran2.Release(draws);
+        platform::RuntimeError(platform::DIVISION_BY_ZERO);
+      }
+      const std::int32_t y = ran2.DrawValueIf(draws, step.kind < PATTERNS);
+      const auto c = static_cast<std::size_t>((y >= step.firstOne) + (y >= step.firstTwo));
+      weight = weight / divisors[step.kind][c];
+      next = step.nodes[c];
+    }
+    entries[++length] = static_cast<std::int16_t>(next);
+    seen |= common::NodeBit(next);
+    node = next;
+    if (next == TARGET) break;
+  }
+  pathLength = static_cast<std::int16_t>(length);
+  currentNode = static_cast<std::int16_t>(node);
+  visited = seen;
+  deadEnd = stuck;
+  targetReached = !stuck;
+  if constexpr (CHECKED) {
+    x = weight;
+  } else {
+    ran2.Release(draws);
+    x = Real::Of(weight);  // X only grew: past the range now if it ever was
+  }
 }
 
 }  // namespace deadwalk

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 
+#include "GridBits.h"
 #include "Ran2.h"
 #include "Real.h"
 
@@ -22,7 +23,6 @@ class DeadEndWalk {
  public:
   static constexpr int SLOTS = 4;                  // neighbour slots per node
   static constexpr int TABLE_NODES = 1001;         // neighbour table: nodes 0 to 1000
-  static constexpr int VISITED_NODES = 1002;       // visited flags: nodes 0 to 1001
   static constexpr int PATH_ENTRIES = 2002;
   static constexpr std::int16_t GRID_ROWS = 11;
   static constexpr std::int16_t GRID_COLUMNS = 11;
@@ -52,21 +52,35 @@ class DeadEndWalk {
 
   // Resets the path and the visited flags and puts the walk on the start with X = 1.
   void StartWalk();
+  // Runs one whole trial: a fresh walk from the start, stepped until it
+  // reaches the target or a dead end. It keeps the walk in locals, reads each
+  // step's choices from tables built when the bias is set and leaves the
+  // neighbour table and the choice count alone; its draws, path, X and flags
+  // are those of BuildGrid and StartWalk followed by Step until either flag
+  // is set, and so are its run-time errors: at a bias strictly between -1
+  // and 1 it checks X's range once, at the end (X only grows, so it is out of
+  // range at the end if it ever was), at any other bias after every step,
+  // stopping at the same step.
+  void WalkOneTrial();
   // Appends the node to the path as the current node and marks it visited;
   // sets the target flag when it is the target.
   void MoveOnTo(std::int16_t node);
 
-  void SetBias(platform::Real value) {
-    bias = value;
-    weighedKnown.fill(false);
-  }
+  // Sets the bias and forgets the probabilities worked out for the one before.
+  // For a bias strictly between -1 and 1 it works out every weight pattern's
+  // probabilities at once; see WeighAllPatterns.
+  void SetBias(platform::Real value);
   platform::Real Bias() const { return bias; }
+  // Returns whether trials at this bias check X's range once, at the end.
+  bool ChecksXOncePerTrial() const { return xCheckedOnce; }
 
   // Returns what slot k of the node holds.
   std::int16_t Slot(std::int16_t node, int k) const { return neighbourTable[Index(node)][static_cast<std::size_t>(k)]; }
   // Returns the number of unvisited neighbours that the last Compact kept.
   std::int16_t ChoiceCount() const { return choiceCount; }
-  bool Visited(std::int16_t node) const { return visited[Index(node)]; }
+  // Returns whether the walk has been at node: a flag derived from the set of
+  // visited nodes, which holds nodes 0 to 127; any other node never is.
+  bool Visited(std::int16_t node) const { return node >= 0 && node < 128 && common::Holds(visited, node); }
   // Returns the path's entries 0 to PATH_ENTRIES - 1 (those beyond L hold -1).
   const std::int16_t* Path() const { return path.data(); }
   // Returns the path length L, the number of steps taken.
@@ -92,13 +106,64 @@ class DeadEndWalk {
   // scores by the step's real arithmetic: weights 1 + bias away from the
   // target and 1 - bias towards it, divided by their sum.
   std::array<platform::Real, 3> WorkOutProbabilities() const;
+  // Returns the probabilities of a weight pattern by the step's real
+  // arithmetic: 1 + bias for a choice above the mean score, 1 - bias below
+  // it, 1 at it, each divided by their sum; the cells beyond n are 0 divided
+  // by the sum. A fault of the arithmetic stops the program as in the step.
+  std::array<platform::Real, 3> PatternProbabilities(std::size_t pattern) const;
+  // Works out every pattern's probabilities and returns whether a trial may
+  // check X's range once, at its end, with the same outcome as a check after
+  // every step: true when the bias lies strictly between -1 and 1, so that
+  // every probability is above 0 and at most 1 (X, from 1, only grows and
+  // can leave the range only upwards) and with two choices no value of RAN2
+  // lies above p0 + p1 (the empty third slot is never chosen).
+  bool WeighAllPatterns();
+  // Fills the fast steps from the weighed patterns (all known).
+  void BuildFastSteps();
+  // The lean trial of WalkOneTrial; CHECKED keeps the step's checks of X and
+  // of the probabilities at every step, for a bias outside the open range from -1 to 1.
+  template <bool CHECKED>
+  void WalkLean();
 
   static constexpr std::size_t PATTERNS = 54;  // 27 weight patterns for each of n = 2 and n = 3
   static constexpr std::size_t NO_PATTERN = PATTERNS;
 
+ public:
+  // What a step does from a node whose slots are those of the full grid, for
+  // one set of unvisited sides: its choices, compacted in slot order (NONE
+  // beyond them), and its kind: the weight pattern of a weighed choice
+  // (below PATTERNS), MOVE_ON for a step onto the target in slot 0 or onto a
+  // single choice (no draw, X unchanged), DEAD_END for no choice at all, or
+  // FOUR_CHOICES, which never occurs (every node but the start is entered
+  // from a neighbour).
+  struct StepChoices {
+    std::array<std::uint8_t, 3> nodes;
+    std::uint8_t kind;
+  };
+  static constexpr std::uint8_t NONE = 0xFF;
+  static constexpr std::uint8_t MOVE_ON = PATTERNS;
+  static constexpr std::uint8_t DEAD_END = PATTERNS + 1;
+  static constexpr std::uint8_t FOUR_CHOICES = PATTERNS + 2;
+  // Returns the choices of a step from node (0 to 120) whose unvisited
+  // neighbours lie on the given sides (common's side bits; a side without a
+  // slot counts for nothing).
+  static const StepChoices& StepFor(int node, unsigned unvisitedSides);
+
+ private:
+  // A step for trials that check X once: the choices and kind, and for the
+  // value y of the sequence behind Choose's draw the least y that chooses
+  // slot 1 or 2 and the least that chooses slot 2. A step that moves on
+  // draws nothing and takes slot 0.
+  struct FastStep {
+    std::array<std::uint8_t, 3> nodes;
+    std::uint8_t kind;
+    std::int32_t firstOne;
+    std::int32_t firstTwo;
+  };
+
   common::Ran2& ran2;
   std::array<std::array<std::int16_t, SLOTS>, TABLE_NODES> neighbourTable;
-  std::array<bool, VISITED_NODES> visited;
+  common::NodeBits visited;  // the visited nodes
   std::array<std::int16_t, PATH_ENTRIES> path;
   std::int16_t pathLength = 0;
   std::int16_t currentNode = START;
@@ -109,6 +174,9 @@ class DeadEndWalk {
   platform::Real bias;
   std::array<std::array<platform::Real, 3>, PATTERNS> weighed{};  // the probabilities of each pattern met at this bias
   std::array<bool, PATTERNS> weighedKnown{};
+  bool xCheckedOnce = false;  // the bias lets a trial check X's range once, at its end
+  std::array<std::array<FastStep, common::SIDE_SETS>, TARGET + 1> fastSteps{};  // by node and unvisited sides
+  std::array<std::array<double, 3>, PATTERNS + 1> divisors{};  // p by kind; a move on divides by 1
   std::array<platform::Real, 3> weighedOther{};  // the probabilities of a step outside the patterns
 };
 

@@ -84,9 +84,7 @@ void DeadwalkProgram::RunBatch() {
 }
 
 void DeadwalkProgram::RunTrial() {
-  walk.BuildGrid(DeadEndWalk::GRID_ROWS, DeadEndWalk::GRID_COLUMNS);
-  walk.StartWalk();
-  while (!walk.AtTarget() && !walk.DeadEnd()) walk.Step();
+  walk.WalkOneTrial();
 }
 
 std::string DeadwalkProgram::DeadEndLine() const {

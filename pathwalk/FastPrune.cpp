@@ -1,5 +1,5 @@
-// The fast pruning. GridWalk keeps its available flags of nodes 0 to 120 also
-// as a 128-bit set, and notes whether that set is closed: exactly the set that
+// The fast pruning. GridWalk keeps its available flags of nodes 0 to 120 as a
+// 128-bit set, and notes whether that set is closed: exactly the set that
 // the flood from the target over it reaches. It is closed at the start of a
 // trial (every node but the start is open, and the grid without a corner is
 // joined) and after every Prune, and it stays closed when the walk enters a
@@ -13,50 +13,15 @@
 
 #include "FastPrune.h"
 
-#include <bit>
-
 #include "GridWalk.h"
 
 namespace pathwalk {
 
-NodeBits FloodFromTarget(NodeBits open) {
-  // The start node never spreads: flood without it, and add it at the end
-  // when a node next to it was reached.
-  const NodeBits free = open & ~NodeBit(START_NODE);
-  // Sources that may move one column right or left without passing a row's end.
-  const NodeBits movesRight = ~LAST_COLUMN_BITS;
-  const NodeBits movesLeft = ~FIRST_COLUMN_BITS;
-  NodeBits reached = NodeBit(TARGET_NODE);
-  // Each round moves the flood up a row, left a column, up and left once
-  // more (the ways away from the target, where most of the grid lies), then
-  // down a row and right a column, each move from all that the moves before
-  // it reached, so a round may carry it several nodes on; the rounds end
-  // when one adds nothing.
-  for (;;) {
-    NodeBits grown = reached | (reached.Lower<11>() & free);
-    grown |= (grown & movesLeft).Lower<1>() & free;
-    grown |= grown.Lower<11>() & free;
-    grown |= (grown & movesLeft).Lower<1>() & free;
-    grown |= grown.Higher<11>() & free;
-    grown |= (grown & movesRight).Higher<1>() & free;
-    if (grown == reached) break;
-    reached = grown;
-  }
-  if (Holds(open, START_NODE) && (Holds(reached, 1) || Holds(reached, 11))) reached |= NodeBit(START_NODE);
-  return reached;
-}
-
 void GridWalk::FastPrune() {
   if (closed_) return;
-  const NodeBits reached = FloodFromTarget(availableBits_);
-  // Close the open nodes that the flood missed; the target, where it starts, is open.
-  const NodeBits cutOff = availableBits_ & ~reached;
-  for (std::uint64_t word = cutOff.low; word != 0; word &= word - 1)
-    available_[Cell(static_cast<std::int16_t>(std::countr_zero(word)))] = false;
-  for (std::uint64_t word = cutOff.high; word != 0; word &= word - 1)
-    available_[Cell(static_cast<std::int16_t>(64 + std::countr_zero(word)))] = false;
-  available_[Cell(TARGET_NODE)] = true;
-  availableBits_ = reached;
+  // The flood's set is the target and the open nodes joined to it: exactly
+  // those stay available, the cut-off ones close.
+  availableBits_ = FloodFromTarget(availableBits_);
   closed_ = true;
 }
 

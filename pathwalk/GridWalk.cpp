@@ -4,7 +4,9 @@
 #include <bit>
 #include <cstring>
 
+#include "FastPrune.h"
 #include "LiteralPrune.h"
+#include "ProgramStop.h"
 #include "RingTest.h"
 #include "WalkTables.h"
 
@@ -20,6 +22,7 @@ using tables::NO_PATTERN;
 GridWalk::GridWalk() {
   for (auto& slots : neighbours_) slots.fill(NO_NODE);
   path_.fill(NO_NODE);
+  SetBias(Real());
 }
 
 void GridWalk::AddNeighbour(std::int16_t node, std::int16_t neighbour) {
@@ -77,11 +80,73 @@ void GridWalk::WeighChoices(std::size_t pattern) {
   if (pattern == NO_PATTERN) {
     WorkOutProbabilities();
   } else if (weighedKnown_[pattern]) {
-    p_ = weighed_[pattern];
+    p_ = weighed_[pattern].p;
   } else {
     WorkOutProbabilities();
-    weighed_[pattern] = p_;
+    weighed_[pattern].p = p_;
     weighedKnown_[pattern] = true;
+  }
+}
+
+std::array<Real, CELLS> GridWalk::PatternProbabilities(std::size_t pattern) const {
+  const std::size_t n = pattern < 27 ? 2 : 3;
+  const Real one = Real::FromInt(1);
+  std::array<Real, CELLS> p{};
+  std::size_t sides = pattern % 27;  // base 3, slot 0 lowest: 0 below the mean, 1 at it, 2 above
+  for (std::size_t k = 0; k < n; ++k, sides /= 3) p[k] = sides % 3 == 2 ? one + bias_ : sides % 3 == 0 ? one - bias_ : one;
+  Real sum;
+  for (std::size_t k = 0; k < n; ++k) sum = sum + p[k];
+  for (Real& cell : p) cell = cell / sum;
+  return p;
+}
+
+void GridWalk::SetBias(Real bias) {
+  bias_ = bias;
+  weighedKnown_.fill(false);
+  xCheckedOnce_ = WeighAllPatterns();
+  if (xCheckedOnce_) BuildFastSteps();
+}
+
+bool GridWalk::WeighAllPatterns() {
+  const Real one = Real::FromInt(1);
+  if (!(-one < bias_ && bias_ < one)) return false;
+  // With each weight above 0 and at most 2 (so a sum of at most 6), nothing
+  // here can leave the range of a real.
+  for (std::size_t pattern = 0; pattern < PATTERNS; ++pattern) {
+    WeighedStep& step = weighed_[pattern];
+    step.p = PatternProbabilities(pattern);
+    step.bound = step.p[0] + step.p[1];
+    weighedKnown_[pattern] = true;
+    const std::size_t n = pattern < 27 ? 2 : 3;
+    for (std::size_t k = 0; k < n; ++k)
+      if (!(step.p[k] > Real() && step.p[k] <= one)) return false;
+    if (n == 2 && common::Ran2::FirstValueAtLeast(step.bound.Value()) != common::Ran2::MODULUS) return false;
+  }
+  return true;
+}
+
+void GridWalk::BuildFastSteps() {
+  for (std::size_t pattern = 0; pattern < PATTERNS; ++pattern)
+    for (std::size_t k = 0; k < CELLS; ++k) divisors_[pattern][k] = weighed_[pattern].p[k].Value();
+  divisors_[tables::MOVE_ON] = {1.0, 1.0, 1.0};
+  std::array<std::int32_t, PATTERNS> firstOne{}, firstTwo{};
+  for (std::size_t pattern = 0; pattern < PATTERNS; ++pattern) {
+    firstOne[pattern] = common::Ran2::FirstValueAtLeast(weighed_[pattern].p[0].Value());
+    firstTwo[pattern] = common::Ran2::FirstValueAtLeast(weighed_[pattern].bound.Value());
+  }
+  for (std::size_t node = 0; node <= TARGET_NODE; ++node) {
+    for (std::size_t open = 0; open < (1 << SLOTS); ++open) {
+      const tables::StepChoices& choices = tables::STEP_CHOICES[node][open];
+      FastStep& step = fastSteps_[node][open];
+      // Slots beyond the choices (never taken here) repeat the first, so that
+      // every slot names a grid node.
+      for (std::size_t k = 0; k < CELLS; ++k)
+        step.nodes[k] = choices.nodes[k] == tables::NONE ? choices.nodes[0] : choices.nodes[k];
+      step.kind = choices.kind;
+      const bool weighed = choices.kind < PATTERNS;
+      step.firstOne = weighed ? firstOne[choices.kind] : INT32_MAX;
+      step.firstTwo = weighed ? firstTwo[choices.kind] : INT32_MAX;
+    }
   }
 }
 
@@ -114,7 +179,7 @@ void GridWalk::Step() {
   // the compacted slots and the pattern of the weights come from tables.
   std::size_t pattern;
   if (HoldsFullGrid(currentNode_)) {
-    const unsigned kept = tables::KEPT_SLOTS[node][ring::NeighbourBits(availableBits_, currentNode_)];
+    const unsigned kept = tables::KEPT_SLOTS[node][common::OpenSides(availableBits_, currentNode_)];
     std::memcpy(slots.data(), &tables::COMPACTED_FULL_GRID[node][kept], sizeof(std::uint64_t));
     choiceCount_ = COMPACT_PLANS[kept].count;
     pattern = tables::FULL_GRID_PATTERNS[node][kept];
@@ -142,13 +207,10 @@ void GridWalk::Prune() {
 
 void GridWalk::StartTrial() {
   BuildGrid(GRID_ROWS, GRID_COLUMNS);
-  available_[Cell(NO_NODE)] = false;
   std::fill_n(path_.begin(), TARGET_NODE + 1, NO_NODE);
-  std::fill_n(available_.begin() + Cell(0), TARGET_NODE + 1, true);
   pathLength_ = 0;
   path_[0] = START_NODE;
-  available_[Cell(START_NODE)] = false;
-  availableBits_ = GRID_BITS & ~NodeBit(START_NODE);
+  availableBits_ = common::Without(common::GRID_BITS, START_NODE);
   closed_ = true;  // the grid without a corner is joined
   currentNode_ = START_NODE;
   weight_ = Real::FromInt(1);
@@ -158,12 +220,116 @@ void GridWalk::Enter(std::int16_t node) {
   currentNode_ = node;
   ++pathLength_;
   path_[static_cast<std::size_t>(pathLength_)] = node;
-  available_[Cell(node)] = false;
-  if (node <= TARGET_NODE) availableBits_ &= ~NodeBit(node);
+  if (node >= 0 && node <= TARGET_NODE) availableBits_ = common::Without(availableBits_, node);
   // The set stays closed if the local test shows that nothing was cut off.
   // The reference form ignores closed_, and is spared the test.
   closed_ = closed_ && pruneForm_ == PruneForm::Fast && node < TARGET_NODE && !Holds(availableBits_, START_NODE) &&
             JoinedAround(availableBits_, node);
+}
+
+void GridWalk::WalkOneTrial() {
+  if (pruneForm_ == PruneForm::Literal) {
+    StartTrial();
+    while (currentNode_ < TARGET_NODE) {
+      Prune();
+      Step();
+    }
+  } else if (xCheckedOnce_) {
+    WalkUnchecked();
+  } else {
+    WalkChecked();
+  }
+}
+
+// Both lean trials keep the walk's state in locals: the node, L, X and the
+// available set, which is closed (see FastPrune.cpp) unless the local test
+// has just failed; only the path goes to memory. The start node is on the
+// path, so it is never available and the local test needs no look at it.
+
+void GridWalk::WalkUnchecked() {
+  std::fill_n(path_.begin(), TARGET_NODE + 1, NO_NODE);
+  std::int16_t* const path = path_.data();
+  std::int16_t* last = path;  // the path's last entry
+  *last = START_NODE;
+  NodeBits available = common::Without(common::GRID_BITS, START_NODE);
+  int node = START_NODE;
+  double x = 1.0;
+  common::Ran2::Cursor draws = ran2_.Hold();
+  unsigned open = common::OpenSides(available, node);
+  for (;;) {
+    const FastStep& step = fastSteps_[static_cast<std::size_t>(node)][open];
+    if (step.kind == tables::NO_CHOICE) [[unlikely]] {
+      ran2_.Release(draws);
+      platform::RuntimeError(platform::DIVISION_BY_ZERO);
+    }
+    // Choose's rule on the value behind the draw, without a branch: slot 0
+    // below firstOne, 2 from firstTwo on; a move on draws nothing, takes slot
+    // 0 and divides X by 1, which leaves it as it is.
+    const std::int32_t y = ran2_.DrawValueIf(draws, step.kind < PATTERNS);
+    const unsigned k = static_cast<unsigned>(y >= step.firstOne) + static_cast<unsigned>(y >= step.firstTwo);
+    x = x / divisors_[step.kind][k];
+    // The windows about all three choices are taken while the draw decides
+    // (leaving the choice itself out of the set changes no window's ring).
+    const std::uint32_t window0 = common::WindowAround(available, step.nodes[0]);
+    const std::uint32_t window1 = common::WindowAround(available, step.nodes[1]);
+    const std::uint32_t window2 = common::WindowAround(available, step.nodes[2]);
+    const std::uint32_t window = k == 0 ? window0 : k == 1 ? window1 : window2;
+    const int next = step.nodes[k];
+    *++last = static_cast<std::int16_t>(next);
+    available = common::Without(available, next);
+    if (next == TARGET_NODE) break;
+    open = common::SidesInWindow(window);
+    if (const unsigned seeds = RunSeedsInWindow(window, next); seeds & (seeds - 1)) {
+      available = CloseAfterSplit(available, next, seeds);
+      open = common::OpenSides(available, next);
+    }
+    node = next;
+  }
+  ran2_.Release(draws);
+  pathLength_ = static_cast<std::int16_t>(last - path);
+  currentNode_ = TARGET_NODE;
+  availableBits_ = available;
+  closed_ = false;
+  weight_ = Real::Of(x);  // X only grew: past the range now if it ever was
+}
+
+void GridWalk::WalkChecked() {
+  std::fill_n(path_.begin(), TARGET_NODE + 1, NO_NODE);
+  std::int16_t* const path = path_.data();
+  path[0] = START_NODE;
+  NodeBits available = common::Without(common::GRID_BITS, START_NODE);
+  bool closed = true;
+  int node = START_NODE;
+  int length = 0;
+  Real x = Real::FromInt(1);
+  while (node != TARGET_NODE) {
+    if (!closed) available = FloodFromTarget(available);
+    const tables::StepChoices& choices = tables::StepFrom(available, node);
+    int next = choices.nodes[0];
+    if (choices.kind < PATTERNS) {
+      // As Step does: the probabilities on the pattern's first use, then
+      // Choose, then the division, each with its own checks.
+      WeighedStep& step = weighed_[choices.kind];
+      if (!weighedKnown_[choices.kind]) {
+        step.p = PatternProbabilities(choices.kind);
+        weighedKnown_[choices.kind] = true;
+      }
+      const auto k = static_cast<std::size_t>(Choose(step.p[0], step.p[1]));
+      x = x / step.p[k];
+      next = choices.nodes[k];
+    } else if (choices.kind == tables::NO_CHOICE) {
+      platform::RuntimeError(platform::DIVISION_BY_ZERO);
+    }
+    path[++length] = static_cast<std::int16_t>(next);
+    available = common::Without(available, next);
+    closed = next != TARGET_NODE && JoinedAround(available, static_cast<std::int16_t>(next));
+    node = next;
+  }
+  pathLength_ = static_cast<std::int16_t>(length);
+  currentNode_ = TARGET_NODE;
+  availableBits_ = available;
+  closed_ = false;
+  weight_ = x;
 }
 
 }  // namespace pathwalk

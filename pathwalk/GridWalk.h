@@ -8,11 +8,15 @@
 #include <array>
 #include <cstdint>
 
-#include "NodeBits.h"
+#include "GridBits.h"
 #include "Ran2.h"
 #include "Real.h"
 
 namespace pathwalk {
+
+using common::Holds;
+using common::NodeBit;
+using common::NodeBits;
 
 inline constexpr std::int16_t GRID_ROWS = 11;
 inline constexpr std::int16_t GRID_COLUMNS = 11;
@@ -51,14 +55,25 @@ class GridWalk {
 
   // Rebuilds the grid and puts a fresh walk on the start node with X = 1.
   void StartTrial();
+  // Runs one whole trial: a fresh walk from the start, pruned and stepped
+  // until it stands on the target. The reference form runs StartTrial, then
+  // Prune and Step. The fast form keeps the walk in locals, reads each
+  // step's choices from tables built when the bias is set and leaves the
+  // neighbour table, the choice count and the probability cells alone; its
+  // draws, path and X are those of the reference form, and so are its
+  // run-time errors: at a bias strictly between -1 and 1 it checks X's range
+  // once, at the end (X only grows, so it is out of range at the end if it
+  // ever was), at any other bias after every step, stopping at the same step.
+  void WalkOneTrial();
   // Moves the walk onto node: the path grows by it and it is no longer available.
   void Enter(std::int16_t node);
 
-  // Returns whether node (from -1, the always-false sentinel) may still be entered.
-  bool Available(std::int16_t node) const { return available_[Cell(node)]; }
-  // Sets the available flag of a node from 0 up.
+  // Returns whether node may still be entered: the available flag of a grid
+  // node, derived from the set of available nodes; -1 (an empty slot) and
+  // nodes beyond the grid never are.
+  bool Available(std::int16_t node) const { return node >= 0 && node <= TARGET_NODE && Holds(availableBits_, node); }
+  // Sets the available flag of a grid node (0 to 120).
   void SetAvailable(std::int16_t node, bool available) {
-    available_[Cell(node)] = available;
     if (node >= 0 && node <= TARGET_NODE)
       availableBits_ = available ? (availableBits_ | NodeBit(node)) : (availableBits_ & ~NodeBit(node));
     closed_ = false;
@@ -80,16 +95,16 @@ class GridWalk {
   // Returns probability cell k of the last step that weighed its choices.
   platform::Real Probability(int k) const { return p_[static_cast<std::size_t>(k)]; }
   platform::Real Bias() const { return bias_; }
-  void SetBias(platform::Real bias) {
-    bias_ = bias;
-    weighedKnown_.fill(false);
-  }
+  // Sets the bias and forgets the probabilities worked out for the one before.
+  // For a bias strictly between -1 and 1 it works out every weight pattern's
+  // probabilities at once; see WeighAllPatterns.
+  void SetBias(platform::Real bias);
+  // Returns whether trials at this bias check X's range once, at the end.
+  bool ChecksXOncePerTrial() const { return xCheckedOnce_; }
   // The generator that Choose draws from.
   common::Ran2& Generator() { return ran2_; }
 
  private:
-  // Returns the cell of the available flags that holds node (the flags start at -1).
-  static std::size_t Cell(std::int16_t node) { return static_cast<std::size_t>(node + 1); }
   // Prunes by the flood over 128-bit sets, or not at all when the available set is known to be closed.
   void FastPrune();
   // Returns whether node's slots are as BuildGrid(11, 11) left them.
@@ -104,12 +119,49 @@ class GridWalk {
   std::size_t WeightPattern() const;
   // Sets p from the scores of the current node's choices by the step's real arithmetic.
   void WorkOutProbabilities();
+  // Returns the probabilities of a weight pattern by the step's real
+  // arithmetic: 1 + bias for a choice above the mean score, 1 - bias below
+  // it, 1 at it, each divided by their sum; the cells beyond n are 0 divided
+  // by the sum. A fault of the arithmetic stops the program as in the step.
+  std::array<platform::Real, CELLS> PatternProbabilities(std::size_t pattern) const;
+  // Works out every pattern's probabilities and bound and returns whether a
+  // trial may check X's range once, at its end, with the same outcome as a
+  // check after every step: true when the bias lies strictly between -1 and
+  // 1, so that every probability is above 0 and at most 1 (X, from 1, only
+  // grows and can leave the range only upwards) and with two choices the
+  // bound p0 + p1 lies above every value of RAN2 (the empty third slot is
+  // never chosen).
+  bool WeighAllPatterns();
+  // Fills the fast steps from the weighed patterns (all known).
+  void BuildFastSteps();
+  // The lean trials of WalkOneTrial: one that checks X once, at the end,
+  // and one that keeps the step's checks of X and of the probabilities at
+  // every step, for a bias outside the open range from -1 to 1.
+  void WalkUnchecked();
+  void WalkChecked();
 
   static constexpr std::size_t PATTERNS = 54;  // 27 weight patterns for each of n = 2 and n = 3
 
+  // The probabilities of a weight pattern and the bound p0 + p1 of Choose.
+  struct WeighedStep {
+    std::array<platform::Real, CELLS> p;
+    platform::Real bound;
+  };
+
+  // A step from one node with one set of open sides, for trials that check
+  // X once: the choices (as in tables::StepChoices), the kind, and for the
+  // value y of the sequence behind Choose's draw the least y that chooses
+  // slot 1 or 2 and the least that chooses slot 2. A step that moves on
+  // draws nothing and takes slot 0.
+  struct FastStep {
+    std::array<std::uint8_t, CELLS> nodes;
+    std::uint8_t kind;
+    std::int32_t firstOne;
+    std::int32_t firstTwo;
+  };
+
   std::array<std::array<std::int16_t, SLOTS>, MAX_NODE + 1> neighbours_{};
-  std::array<bool, MAX_NODE + 2> available_{};  // cell 0 is node -1, the sentinel
-  NodeBits availableBits_;  // the available flags of nodes 0 to 120 again; every write keeps both alike
+  NodeBits availableBits_;  // the available nodes
   bool closed_ = false;  // the available set is known to be closed (see FastPrune.cpp)
   PruneForm pruneForm_ = PruneForm::Fast;
   std::array<std::int16_t, PATH_SIZE> path_{};
@@ -119,8 +171,11 @@ class GridWalk {
   platform::Real weight_ = platform::Real::FromInt(1);
   platform::Real bias_;
   std::array<platform::Real, CELLS> p_{};
-  std::array<std::array<platform::Real, CELLS>, PATTERNS> weighed_{};  // p for each pattern met at this bias
+  std::array<WeighedStep, PATTERNS> weighed_{};  // p for each pattern met at this bias
   std::array<bool, PATTERNS> weighedKnown_{};
+  bool xCheckedOnce_ = false;  // the bias lets a trial check X's range once, at its end
+  std::array<std::array<FastStep, 1 << SLOTS>, TARGET_NODE + 1> fastSteps_{};  // by node and open sides
+  std::array<std::array<double, CELLS>, PATTERNS + 1> divisors_{};  // p by kind; a move on divides by 1
   common::Ran2 ran2_;
 };
 

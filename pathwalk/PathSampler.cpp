@@ -70,11 +70,7 @@ void PathSampler::RunBatch(std::int32_t n) {
 }
 
 TrialOutcome PathSampler::RunTrial() {
-  walk_.StartTrial();
-  while (walk_.CurrentNode() < TARGET_NODE) {
-    walk_.Prune();
-    walk_.Step();
-  }
+  walk_.WalkOneTrial();
   const Real x = walk_.Weight();
   freeCount_ = TARGET_NODE - walk_.PathLength();
   sumXF_ = Real::FromInt(freeCount_) * x + sumXF_;

@@ -26,9 +26,11 @@
 #include <array>
 #include <cstdint>
 
-#include "NodeBits.h"
+#include "GridBits.h"
 
 namespace pathwalk::ring {
+
+using common::NodeBits;
 
 inline constexpr int RING = 8;
 
@@ -57,8 +59,37 @@ inline constexpr std::array<bool, 512> JOINED_WINDOWS = [] {
   return joined;
 }();
 
+// For each window: one open grid neighbour of each run, as a side set
+// (common's side bits): the first of the run clockwise from the node above.
+// The neighbours are joined, as JOINED_WINDOWS tells, exactly when the set
+// holds at most one side.
+inline constexpr std::array<std::uint8_t, 512> RUN_SEEDS = [] {
+  std::array<std::uint8_t, 512> seeds{};
+  constexpr unsigned SIDES[RING / 2] = {common::SIDE_ABOVE, common::SIDE_RIGHT, common::SIDE_BELOW, common::SIDE_LEFT};
+  for (unsigned window = 0; window < 512; ++window) {
+    const auto open = [window](int k) { return ((window >> RING_WINDOW_BITS[k % RING]) & 1) != 0; };
+    // Each run is labelled by its first neighbour; neighbours k and k + 2
+    // join when the cell between them is open too.
+    int run[RING / 2] = {-1, -1, -1, -1};
+    for (int k = 0; k < RING; k += 2)
+      if (open(k)) run[k / 2] = k / 2;
+    for (int k = 0; k < RING; k += 2) {
+      if (!(open(k) && open(k + 1) && open(k + 2))) continue;
+      const int from = run[k / 2], to = run[(k / 2 + 1) % 4];
+      const int low = from < to ? from : to;
+      for (int& r : run)
+        if (r == from || r == to) r = low;
+    }
+    unsigned set = 0;
+    for (int j = 0; j < RING / 2; ++j)
+      if (run[j] == j) set |= SIDES[j];
+    seeds[window] = static_cast<std::uint8_t>(set);
+  }
+  return seeds;
+}();
+
 // For each node: the window bits that lie on the grid. Cells beyond the top
-// and bottom edges come out of WindowAround as 0 already; those beyond the
+// and bottom edges come out of common::WindowAround as 0 already; those beyond the
 // left and right edges would be the ends of the neighbouring rows.
 inline constexpr std::array<std::uint16_t, 121> WINDOW_MASKS = [] {
   std::array<std::uint16_t, 121> masks{};
@@ -71,36 +102,33 @@ inline constexpr std::array<std::uint16_t, 121> WINDOW_MASKS = [] {
   return masks;
 }();
 
-// Returns the bits of the nodes node - 12 to node + 12 as bits 0 to 24: the
-// row above about node at 0 to 2, its own row at 11 to 13, the row below at
-// 22 to 24 (nodes off the grid's top or bottom as 0).
-inline std::uint32_t WindowAround(NodeBits open, int node) {
-  const int shift = node - 12;
-  if (shift < 0) return static_cast<std::uint32_t>(open.low << -shift);
-  if (shift >= 64) return static_cast<std::uint32_t>(open.high >> (shift - 64));
-  // (high << 1) << (63 - shift) is high << (64 - shift), and 0 for a shift of 0.
-  return static_cast<std::uint32_t>((open.low >> shift) | ((open.high << 1) << (63 - shift)));
-}
-
-// Returns which of the four cells next to node (0 to 120) are open: bit 0
-// above, 1 left, 2 right, 3 below, the order of a full grid's slots. A bit
-// for a side beyond the grid's edge means nothing.
-inline unsigned NeighbourBits(NodeBits open, int node) {
-  const std::uint32_t window = WindowAround(open, node);
-  return ((window >> 1) & 1) | ((window >> 10) & 2) | ((window >> 11) & 4) | ((window >> 20) & 8);
+// Returns the open cells of the 3 by 3 window about node (0 to 120), from
+// the window that common::WindowAround returns, as window bits.
+inline unsigned CellsInWindow(std::uint32_t window, int node) {
+  const unsigned cells = (window & 07) | ((window >> 8) & 070) | ((window >> 16) & 0700);
+  return cells & WINDOW_MASKS[static_cast<std::size_t>(node)];
 }
 
 }  // namespace pathwalk::ring
 
 namespace pathwalk {
 
+// Returns JoinedAround for node from the window about it that
+// common::WindowAround returns (whether node itself is open does not matter).
+inline bool JoinedInWindow(std::uint32_t window, int node) {
+  return ring::JOINED_WINDOWS[ring::CellsInWindow(window, node)];
+}
+
+// Returns one open grid neighbour of node for each run of open ring cells
+// about it, as a side set, from the window about it: a single side (or
+// none) when JoinedInWindow holds.
+inline unsigned RunSeedsInWindow(std::uint32_t window, int node) { return ring::RUN_SEEDS[ring::CellsInWindow(window, node)]; }
+
 // Returns whether the open grid neighbours of node (0 to 120) all lie on one
 // run of open cells of the ring of eight cells around it, so that they stay
 // joined to one another without node.
-inline bool JoinedAround(NodeBits open, std::int16_t node) {
-  const std::uint32_t window = ring::WindowAround(open, node);
-  const unsigned cells = (window & 07) | ((window >> 8) & 070) | ((window >> 16) & 0700);
-  return ring::JOINED_WINDOWS[cells & ring::WINDOW_MASKS[static_cast<std::size_t>(node)]];
+inline bool JoinedAround(common::NodeBits open, std::int16_t node) {
+  return JoinedInWindow(common::WindowAround(open, node), node);
 }
 
 }  // namespace pathwalk

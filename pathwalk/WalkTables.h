@@ -3,7 +3,8 @@
 // table that BuildGrid(11, 11) fills, the slot moves of Compact for every
 // pattern of available slots, the nodes' distances from the target, and the
 // weight pattern of every step from a node whose slots are those of the full
-// grid. Each is computed by the same rules the walk states at run time.
+// grid, and what a step does from every node for every set of open sides.
+// Each is computed by the same rules the walk states at run time.
 
 #include <array>
 #include <cstdint>
@@ -154,5 +155,49 @@ inline constexpr std::array<std::array<std::uint64_t, 1 << SLOTS>, TARGET_NODE +
   }
   return compacted;
 }();
+
+// What a step does from a node whose slots are those of the full grid, for
+// one set of open sides: its choices, compacted in slot order (NONE beyond
+// them), and its kind: the weight pattern of a weighed choice (below
+// PATTERNS), MOVE_ON for a step onto the target in slot 0 or onto a single
+// choice (no draw, X unchanged), or NO_CHOICE for a node with no open side,
+// where the step's mean score divides by a count of 0. (Four open sides
+// never occur: every node but the start is entered from a neighbour.)
+struct StepChoices {
+  std::array<std::uint8_t, CELLS> nodes;
+  std::uint8_t kind;
+};
+
+inline constexpr std::uint8_t NONE = 0xFF;
+inline constexpr std::uint8_t MOVE_ON = PATTERNS;
+inline constexpr std::uint8_t NO_CHOICE = PATTERNS + 1;
+
+inline constexpr std::array<std::array<StepChoices, 1 << SLOTS>, TARGET_NODE + 1> STEP_CHOICES = [] {
+  std::array<std::array<StepChoices, 1 << SLOTS>, TARGET_NODE + 1> steps{};
+  for (std::size_t node = 0; node <= TARGET_NODE; ++node) {
+    for (std::size_t open = 0; open < (1 << SLOTS); ++open) {
+      const unsigned kept = KEPT_SLOTS[node][open];
+      const CompactPlan& plan = COMPACT_PLANS[kept];
+      StepChoices& step = steps[node][open];
+      step.nodes.fill(NONE);
+      for (int k = 0; k < plan.count && k < CELLS; ++k) {
+        const auto from = static_cast<std::size_t>(plan.shift[static_cast<std::size_t>(k)] / 16);
+        step.nodes[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(FULL_GRID[node][from]);
+      }
+      if (plan.count == 0 || plan.count == SLOTS)
+        step.kind = NO_CHOICE;
+      else if (plan.count == 1 || step.nodes[0] == TARGET_NODE)
+        step.kind = MOVE_ON;
+      else
+        step.kind = FULL_GRID_PATTERNS[node][kept];
+    }
+  }
+  return steps;
+}();
+
+// Returns the choices of a step from node (0 to 120) with the given available nodes around it.
+inline const StepChoices& StepFrom(NodeBits available, int node) {
+  return STEP_CHOICES[static_cast<std::size_t>(node)][common::OpenSides(available, node)];
+}
 
 }  // namespace pathwalk::tables

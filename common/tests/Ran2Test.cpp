@@ -60,3 +60,89 @@ TEST(CommonRan2, EqualSeedsGiveEqualSequencesInRange) {
 }
 
 }  // namespace
+
+namespace {
+
+// RAN2 as its rule states it, the selector picking the slot at every call:
+// the reference for the generator, which works each slot out in advance.
+struct PlainRan2 {
+  std::int32_t s;
+  std::int32_t y = 0;
+  std::int32_t table[98] = {};
+  bool initialise = true;
+
+  std::int32_t Step() { return s = (1366 * s + 150889) % 714025; }
+  // Returns the value behind the next number (the number is the value times 1.400512E-6).
+  std::int32_t NextValue() {
+    if (initialise) {
+      initialise = false;
+      s = (s + 150889) % 714025;
+      for (int j = 1; j <= 97; ++j) table[j] = Step();
+      y = Step();
+    }
+    const std::int32_t j = 1 + (97 * y) / 714025;
+    y = table[j];
+    table[j] = Step();
+    return y;
+  }
+};
+
+// Long runs against the plain rule: every number, and the state after it;
+// the cursor's draws, with and without drawing, keep to the same sequence.
+TEST(CommonRan2, FollowsThePlainRuleThroughLongRuns) {
+  for (std::int32_t seed : {0, 1, 4, 12345, 31999}) {
+    common::Ran2 generator, cursorGenerator;
+    generator.Seed(seed);
+    cursorGenerator.Seed(seed);
+    PlainRan2 reference{seed}, cursorReference{seed};
+    for (int i = 0; i < 200000; ++i) {
+      ASSERT_EQ(generator.RAN2().Value(), reference.NextValue() * 1.400512E-6) << "seed " << seed << " call " << i;
+      ASSERT_EQ(generator.State(), reference.s);
+    }
+    // In runs of cursor draws, some skipped: a skipped draw changes nothing.
+    for (int run = 0; run < 2000; ++run) {
+      common::Ran2::Cursor cursor = cursorGenerator.Hold();
+      for (int k = 0; k < 100; ++k) {
+        const bool draw = (run * 7 + k * 3) % 5 != 0;
+        const std::int32_t value = cursorGenerator.DrawValueIf(cursor, draw);
+        if (draw) {
+          ASSERT_EQ(value, cursorReference.NextValue()) << "seed " << seed << " run " << run;
+        }
+      }
+      if (run % 2 == 0) {
+        ASSERT_EQ(cursorGenerator.Draw(cursor), cursorReference.NextValue() * 1.400512E-6);
+      }
+      cursorGenerator.Release(cursor);
+      ASSERT_EQ(cursorGenerator.State(), cursorReference.s);
+    }
+  }
+}
+
+// The least values at or above a bound: each splits the values exactly
+// where the numbers pass the bound, and a bound above every number has none.
+TEST(CommonRan2, FirstValueSplitsTheNumbersAtTheBound) {
+  const auto number = [](std::int32_t y) { return static_cast<double>(y) * common::Ran2::SCALE; };
+  for (double bound : {0.0, 1e-9, 0.25, 1.0 / 3, 0.5, 0.75, 3.0 / 7, 0.9999992, 1.0, 2.0}) {
+    const std::int32_t atLeast = common::Ran2::FirstValueAtLeast(bound);
+    const std::int32_t above = common::Ran2::FirstValueAbove(bound);
+    SCOPED_TRACE(bound);
+    if (atLeast < common::Ran2::MODULUS) {
+      EXPECT_GE(number(atLeast), bound);
+    }
+    if (atLeast > 0) {
+      EXPECT_LT(number(atLeast - 1), bound);
+    }
+    if (above < common::Ran2::MODULUS) {
+      EXPECT_GT(number(above), bound);
+    }
+    if (above > 0) {
+      EXPECT_LE(number(above - 1), bound);
+    }
+  }
+  EXPECT_EQ(common::Ran2::FirstValueAtLeast(0.0), 0);
+  EXPECT_EQ(common::Ran2::FirstValueAbove(0.0), 1);
+  EXPECT_EQ(common::Ran2::FirstValueAtLeast(1.0), common::Ran2::MODULUS);
+  EXPECT_EQ(common::Ran2::FirstValueAbove(number(common::Ran2::MODULUS - 1)), common::Ran2::MODULUS);
+}
+
+}  // namespace

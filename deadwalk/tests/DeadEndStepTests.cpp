@@ -314,3 +314,77 @@ TEST(DeadwalkStepArithmeticTest, XToTheLastBitThroughWholeWalks) {
 }
 
 }  // namespace deadwalk
+
+namespace deadwalk {
+namespace {
+
+// Runs one trial of the walk, whole or by Step; returns the stop code, or -1 when it ended by itself.
+int TrialStop(DeadEndWalk& walk, bool whole) {
+  try {
+    if (whole) {
+      walk.WalkOneTrial();
+    } else {
+      walk.BuildGrid(11, 11);
+      walk.StartWalk();
+      while (!walk.AtTarget() && !walk.DeadEnd()) walk.Step();
+    }
+    return -1;
+  } catch (const platform::ProgramStop& stop) {
+    return stop.exitCode;
+  }
+}
+
+// Returns the path entries 0 to 121 of the walk.
+std::vector<int> PathEntries(const DeadEndWalk& walk) { return {walk.Path(), walk.Path() + DeadEndWalk::TARGET + 2}; }
+
+// Whole trials against BuildGrid, StartWalk and Step, trial by trial from the
+// same seed: the same path, X to the last bit, the same flags and visited
+// nodes and the same generator state after every trial. Inside the open
+// range from -1 to 1 the whole trial checks X once; at the other biases it
+// checks every step, and a trial that stops with a run-time error stops in
+// both at the same step: the same path entries written and the same values drawn.
+TEST(DeadwalkWholeTrialTest, TrialsMatchStepByStep) {
+  const struct {
+    double bias;
+    bool checkedOnce;
+    bool stops;  // a stop comes within the trials: a weight sum of 0 or beyond the range
+  } BIASES[] = {{0.0, true, false},  {0.25, true, false},  {0.5, true, false},  {0.9, true, false},
+                {-0.5, true, false}, {-0.9, true, false},  {0.999999, true, false}, {1.0, false, false},
+                {-1.0, false, false}, {2.0, false, false}, {3.0, false, true},   {-3.0, false, false},
+                {1e38, false, true}, {-1e38, false, true}};
+  for (const auto& b : BIASES) {
+    for (std::int32_t seed : {0, 4, 12345, 31999}) {
+      SCOPED_TRACE(testing::Message() << "bias " << b.bias << " seed " << seed);
+      common::Ran2 wholeDraws, stepDraws;
+      wholeDraws.Seed(seed);
+      stepDraws.Seed(seed);
+      DeadEndWalk whole(wholeDraws), stepped(stepDraws);
+      whole.SetBias(Real::Of(b.bias));
+      stepped.SetBias(Real::Of(b.bias));
+      ASSERT_EQ(whole.ChecksXOncePerTrial(), b.checkedOnce);
+      bool stopped = false;
+      for (int trial = 0; trial < 300; ++trial) {
+        const int wholeStop = TrialStop(whole, true);
+        const int stepStop = TrialStop(stepped, false);
+        ASSERT_EQ(wholeStop, stepStop) << "trial " << trial;
+        ASSERT_EQ(PathEntries(whole), PathEntries(stepped)) << "trial " << trial;
+        ASSERT_EQ(wholeDraws.State(), stepDraws.State()) << "trial " << trial;
+        if (wholeStop != -1) {
+          stopped = true;
+          break;
+        }
+        ASSERT_EQ(whole.PathLength(), stepped.PathLength());
+        ASSERT_EQ(whole.CurrentNode(), stepped.CurrentNode());
+        ASSERT_EQ(whole.DeadEnd(), stepped.DeadEnd());
+        ASSERT_EQ(whole.AtTarget(), stepped.AtTarget());
+        ASSERT_EQ(whole.X().Value(), stepped.X().Value()) << "trial " << trial;
+        for (std::int16_t node = -1; node <= DeadEndWalk::TARGET + 1; ++node)
+          ASSERT_EQ(whole.Visited(node), stepped.Visited(node)) << "node " << node;
+      }
+      EXPECT_EQ(stopped, b.stops);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace deadwalk

@@ -21,6 +21,7 @@
 #include "GridWalk.h"
 #include "PathSampler.h"
 #include "ProgramRunner.h"
+#include "ProgramStop.h"
 #include "ScriptedSession.h"
 #include "WalkReference.h"
 
@@ -184,6 +185,74 @@ TEST(PathwalkPruneAgreement, WholeRunsGiveTheSameReports) {
     EXPECT_TRUE(SameOperations(fast.operations, literal.operations)) << "bias " << run.bias;
     EXPECT_NE(fast.text.find("NO LARGER X FOUND"), std::string::npos);
     EXPECT_NE(fast.text.find("-th max"), std::string::npos);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Returns the path entries 0 to 121 of the walk.
+std::vector<int> PathEntries(const GridWalk& walk) {
+  std::vector<int> entries;
+  for (int k = 0; k <= pathwalk::TARGET_NODE + 1; ++k) entries.push_back(walk.PathEntry(k));
+  return entries;
+}
+
+// Runs one trial of the walk; returns the stop code, or -1 when it ran to the target.
+int TrialStop(GridWalk& walk) {
+  try {
+    walk.WalkOneTrial();
+    return -1;
+  } catch (const platform::ProgramStop& stop) {
+    return stop.exitCode;
+  }
+}
+
+// The lean trial (the fast form) against the reference form's Prune and
+// Step, trial by trial from the same seed: the same path, X to the last bit,
+// the same flags and the same generator state after every trial. Inside the
+// open range from -1 to 1 the lean trial checks X once per trial; at the
+// other biases it checks every step, and a trial that stops with a run-time
+// error stops in both forms at the same step: the same path entries written
+// and the same values drawn.
+TEST(PathwalkLeanTrialAgreement, TrialsMatchTheReferenceFormStepForStep) {
+  const struct {
+    double bias;
+    bool checkedOnce;
+    bool stops;  // a stop comes within the trials: a weight sum of 0 or beyond the range
+  } BIASES[] = {{0.0, true, false},   {0.3, true, false},   {0.5, true, false},   {0.9, true, false},
+                {0.97, true, false},  {-0.5, true, false},  {-0.9, true, false},  {0.999999, true, false},
+                {1.0, false, false},  {-1.0, false, false}, {2.0, false, false},  {-2.0, false, false},
+                {3.0, false, true},   {-3.0, false, false}, {1e38, false, true},  {-1e38, false, true}};
+  for (const auto& b : BIASES) {
+    for (std::int32_t seed : {1, 4, 2659, 31999}) {
+      SCOPED_TRACE(testing::Message() << "bias " << b.bias << " seed " << seed);
+      GridWalk lean, literal;
+      literal.SetPruneForm(PruneForm::Literal);
+      for (GridWalk* walk : {&lean, &literal}) {
+        walk->Generator().Seed(seed);
+        walk->SetBias(Real::Of(b.bias));
+      }
+      ASSERT_EQ(lean.ChecksXOncePerTrial(), b.checkedOnce);
+      bool stopped = false;
+      for (int trial = 0; trial < 150; ++trial) {
+        const int leanStop = TrialStop(lean);
+        const int literalStop = TrialStop(literal);
+        ASSERT_EQ(leanStop, literalStop) << "trial " << trial;
+        ASSERT_EQ(PathEntries(lean), PathEntries(literal)) << "trial " << trial;
+        ASSERT_EQ(lean.Generator().State(), literal.Generator().State()) << "trial " << trial;
+        if (leanStop != -1) {
+          stopped = true;
+          break;
+        }
+        ASSERT_EQ(lean.PathLength(), literal.PathLength());
+        ASSERT_EQ(lean.CurrentNode(), pathwalk::TARGET_NODE);
+        ASSERT_EQ(lean.Weight().Value(), literal.Weight().Value()) << "trial " << trial;
+        ASSERT_EQ(FlagDifferences(lean, literal), "") << "trial " << trial;
+      }
+      EXPECT_EQ(stopped, b.stops);
+    }
   }
 }
 

@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <set>
 #include <vector>
 
 #include "GridWalk.h"
 #include "LiteralPrune.h"
+#include "RingTest.h"
 #include "WalkReference.h"
 
 namespace {
@@ -81,6 +83,35 @@ TEST(PathwalkPrune, MatchesAFloodOverGridCoordinatesThroughWholeWalks) {
       }
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The seeds of the runs about a node: one open neighbour for each run of
+// open ring cells, so that the neighbours are joined exactly when there is
+// at most one.
+TEST(PathwalkRingTest, RunSeedsAreOpenNeighboursOneForEachRun) {
+  const struct {
+    unsigned side;
+    int windowBit;
+  } SIDES[] = {{common::SIDE_ABOVE, 1}, {common::SIDE_LEFT, 3}, {common::SIDE_RIGHT, 5}, {common::SIDE_BELOW, 7}};
+  for (unsigned window = 0; window < 512; ++window) {
+    const unsigned seeds = pathwalk::ring::RUN_SEEDS[window];
+    EXPECT_EQ(std::popcount(seeds) <= 1, pathwalk::ring::JOINED_WINDOWS[window]) << "window " << window;
+    int openNeighbours = 0;
+    for (const auto& side : SIDES) {
+      const bool open = (window >> side.windowBit) & 1;
+      openNeighbours += open;
+      if (seeds & side.side) {
+        EXPECT_TRUE(open) << "window " << window;
+      }
+    }
+    EXPECT_EQ(seeds == 0, openNeighbours == 0) << "window " << window;
+  }
+  // Above and right joined through the corner between them, below apart: two runs.
+  EXPECT_EQ(pathwalk::ring::RUN_SEEDS[(1u << 1) | (1u << 2) | (1u << 5) | (1u << 7)], common::SIDE_ABOVE | common::SIDE_BELOW);
 }
 
 }  // namespace

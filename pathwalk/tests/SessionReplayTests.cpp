@@ -1,0 +1,36 @@
+// Whole sessions at many biases and seeds against the same sessions recorded
+// from an earlier build (bench/record-sessions): the same text and the same
+// pictures to the last byte, and the same stops at the biases that end in a
+// run-time error.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "PathSampler.h"
+#include "SessionDigest.h"
+
+namespace {
+
+// Returns the lines of the recorded file that are not comments.
+std::vector<std::string> RecordedLines(const char* path) {
+  std::ifstream file(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(file, line);)
+    if (!line.empty() && line[0] != '#') lines.push_back(line);
+  return lines;
+}
+
+TEST(PathwalkSessionReplay, EverySessionMatchesItsRecording) {
+  const std::vector<std::string> recorded = RecordedLines(RECORDED_SESSIONS);
+  const std::vector<std::string> replayed = session_digest::AllDigestLines([](const std::string& script, std::int32_t seed) {
+    return testing_support::RunScripted(
+        script, [&](platform::Console& c, platform::GraphicsScreen& g) { pathwalk::RunPathwalk(c, g, seed); });
+  });
+  ASSERT_EQ(recorded.size(), replayed.size()) << RECORDED_SESSIONS;
+  for (std::size_t k = 0; k < recorded.size(); ++k) EXPECT_EQ(replayed[k], recorded[k]);
+}
+
+}  // namespace
