@@ -10,7 +10,12 @@ Groups:
   signals_in_picture    Ctrl-C and SIGTERM while the picture is shown: the
                         terminal is given back (normal screen, cursor shown,
                         modes as they were) and the program ends by the signal.
-  signals_during_batch  the same while a sampler's long batch runs.
+  signals_during_batch  the same while a sampler's long batch runs (Ctrl-C
+                        twice within a second).
+  batch_stop            Ctrl-C once in a batch at a terminal: the batch's
+                        report for the trials so far, and the dialogue goes
+                        on; Ctrl-C at a question, or with answers from a
+                        pipe, ends the program.
   signal_at_picture_entry  SIGTERM the moment the picture opens, 25 times a
                         program: the terminal must come back every time.
   ending_signals        every other signal that ends a program, the same way.
@@ -261,41 +266,114 @@ def signals_in_picture(paths):
             print("ok:", case)
 
 
+# Biases whose walks never turn away from the target: after a few records the
+# largest X is reached, and a batch of 2147483647 trials then runs on.
+LONG_BATCH_BIASES = {"pathwalk": b"-1", "deadwalk": b"-3"}
+BATCH_REPORT = re.compile(rb"continue|CR to see last path:")
+
+
+def reach_long_batch(name, program):
+    """Answers the sampler's questions until a batch of 2147483647 trials runs on; returns how many ended at a record."""
+    at = program.expect(b"(should be < 1) ")
+    program.send(LONG_BATCH_BIASES[name] + b"\r")
+    for attempt in range(200):
+        at = program.expect(b"(0 to exit) ", at)
+        program.send(b"2147483647\r")
+        came = program.quiet_for(0.5)
+        if not BATCH_REPORT.search(came):
+            return attempt
+        # The batch ended at a record: look at the path and ask again.
+        at = program.expect(BATCH_REPORT, at)
+        program.send(b"\r")
+        at = program.expect(ENTER_PICTURE, at)
+        program.send(b"\r")
+        at = program.expect(LEAVE_PICTURE, at)
+    raise Failure("every batch ended at a record")
+
+
 def signals_during_batch(paths):
-    # Biases whose walks never turn away from the target: after a few records
-    # the largest X is reached, and a batch of 2147483647 trials then runs on.
-    biases = {"pathwalk": b"-1", "deadwalk": b"-3"}
     for name in ("pathwalk", "deadwalk"):
-        for how in ("ctrl-c", "sigterm"):
+        for how in ("ctrl-c twice", "sigterm"):
             case = "%s, %s during a batch of 2147483647 trials" % (name, how)
             with running(case, paths[name]) as program:
-                at = program.expect(b"(should be < 1) ")
-                program.send(biases[name] + b"\r")
-                report = re.compile(rb"continue|CR to see last path:")
-                for attempt in range(200):
-                    at = program.expect(b"(0 to exit) ", at)
-                    program.send(b"2147483647\r")
-                    came = program.quiet_for(0.5)
-                    if not report.search(came):
-                        break
-                    # The batch ended at a record: look at the path and ask again.
-                    at = program.expect(report, at)
-                    program.send(b"\r")
-                    at = program.expect(ENTER_PICTURE, at)
-                    program.send(b"\r")
-                    at = program.expect(LEAVE_PICTURE, at)
-                else:
-                    raise Failure("every batch ended at a record")
+                attempt = reach_long_batch(name, program)
                 since = len(program.output)
                 check(program.output.rfind(ENTER_PICTURE) < program.output.rfind(LEAVE_PICTURE) or
                       ENTER_PICTURE not in program.output, "the picture is shown during the batch")
-                expected = send_signal(program, how)
+                if how == "sigterm":
+                    expected = send_signal(program, how)
+                else:
+                    # The first Ctrl-C asks the batch to end; the second, within a second, ends the program.
+                    program.send(b"\x03")
+                    time.sleep(0.2)
+                    program.send(b"\x03")
+                    expected = signal.SIGINT
                 check_ended_by(program.wait(), expected)
                 check(b"Runtime error" not in program.output, "an error stop")
                 check(ENTER_PICTURE not in program.output[since:], "the picture was entered at the signal")
                 modes = program.modes_now()
                 check(modes[:4] == program.modes_at_start[:4], "the terminal's modes differ from those at the start")
             print("ok: %s (after %d batches that ended at a record)" % (case, attempt))
+
+
+NO_LARGER = {"pathwalk": b"NO LARGER X FOUND\r\n", "deadwalk": b"NO LARGER X FOUND.\r\n"}
+COUNT_LINE = re.compile(rb"Count=(\d+)")
+
+
+def batch_stop(paths):
+    """Ctrl-C in a batch at a terminal ends the batch with its report, and the dialogue goes on."""
+    for name in ("pathwalk", "deadwalk"):
+        case = "%s, Ctrl-C during a batch of 2147483647 trials" % name
+        with running(case, paths[name]) as program:
+            reach_long_batch(name, program)
+            since = len(program.output)
+            at = program.expect(b"Ctrl-C: stop the batch", since)
+            done = int(PROGRESS_BYTES.findall(program.output[since:])[-1][0])
+            program.send(b"\x03")
+            at = program.expect(NO_LARGER[name], at)
+            count = COUNT_LINE.search(program.output, at)
+            check(count and int(count.group(1)) > done, "the report counts %r trials, the line showed %d" %
+                  (count and count.group(1), done))
+            check(b"^C" not in program.output[at - len(NO_LARGER[name]) - 4:at], "the echoed ^C stays before the report")
+            program.expect(BATCH_REPORT, at)
+            time.sleep(0.3)
+            check(program.status is None and os.waitpid(program.pid, os.WNOHANG)[0] == 0, "the program ended")
+            # The report's path, then the next batch's question, as after any batch.
+            program.send(b"\r")
+            at = program.expect(ENTER_PICTURE, at)
+            program.send(b"\r")
+            at = program.expect(LEAVE_PICTURE, at)
+            at = program.expect(b"(0 to exit) ", at)
+            program.send(b"0\r")
+            status = program.wait()
+            check(os.WIFEXITED(status) and os.WEXITSTATUS(status) == 0, "wait status %#x" % status)
+            check(program.modes_now()[:4] == program.modes_at_start[:4], "the terminal's modes differ")
+        print("ok: %s (report after %s trials)" % (case, count.group(1).decode()))
+    for name in ("pathwalk", "deadwalk"):
+        case = "%s, Ctrl-C at the question for the trials" % name
+        with running(case, paths[name]) as program:
+            at = program.expect(b"(should be < 1) ")
+            program.send(b"0.5\r")
+            program.expect(b"(0 to exit) ", at)
+            program.send(b"\x03")
+            check_ended_by(program.wait(), signal.SIGINT)
+        print("ok:", case)
+    # Answers from a pipe: a batch that runs on, then Ctrl-C at the terminal ends the program.
+    case = "pathwalk, answers from a pipe, Ctrl-C during a long batch"
+    read_end, write_end = os.pipe()
+    os.write(write_end, b"-1\n" + b"2147483647\n\n\n" * 200)
+    try:
+        with running(case, paths["pathwalk"], stdin=read_end) as program:
+            at = program.expect(PROGRESS_BYTES)
+            time.sleep(0.3)
+            check(b"Ctrl-C" not in program.output, "the progress line offers Ctrl-C with input from a pipe")
+            program.send(b"\x03")
+            check_ended_by(program.wait(), signal.SIGINT)
+            check(b"NO LARGER" not in program.output[at:], "a report after Ctrl-C with input from a pipe")
+    finally:
+        os.close(read_end)
+        os.close(write_end)
+    print("ok:", case)
 
 
 def signal_at_picture_entry(paths):
@@ -326,10 +404,18 @@ def end_of_input_in_picture(paths):
 
 
 FRAME_ROW = re.compile(rb"\x1b\[(\d+);1H")
+# The dim hint on the bottom row below a picture, and the erasure of the row's rest.
+HINT = re.compile(rb"\x1b\[(\d+);(\d+)H(?:\x1b\[2m([^\x1b]*)\x1b\[0m)?\x1b\[K")
+
+
+def without_hints(output):
+    """Returns the output without the hint rows of its frames."""
+    return HINT.sub(b"", output)
 
 
 def last_frame(output):
     """Returns the rows of the last complete frame, as text, from its row 1 to the cursor's return home."""
+    output = without_hints(output)
     end = output.rfind(b"\x1b[H")
     begin = output.rfind(b"\x1b[1;1H", 0, end)
     check(begin >= 0 and end > begin, "no complete frame")
@@ -438,6 +524,7 @@ CURSOR_TO = re.compile(rb"\x1b\[(\d+);(\d+)H")
 
 def frame_cells(output):
     """Returns the last complete frame as (row, column, text) of each row written, counted from 1."""
+    output = without_hints(output)
     end = output.rfind(b"\x1b[H")
     check(end >= 0, "no frame")
     begin = output.rfind(b"\x1b[H", 0, end)
@@ -967,6 +1054,7 @@ def tmux_missing():
 
 SHELL = "env PS1='$ ' bash --norc --noprofile -i"
 PROGRESS = re.compile(r"(\d+) of (\d+) trials, (\d+) trials/s")
+PROGRESS_BYTES = re.compile(PROGRESS.pattern.encode())
 
 
 def suspend_and_resume(paths):
@@ -1049,7 +1137,8 @@ def suspend_and_resume(paths):
         after = int(PROGRESS.findall("\n".join(shell.screen()))[-1][2])
         check(after > 0.6 * before, "%d trials/s before Ctrl-Z, %d after 5 s stopped: the stop was counted" %
               (before, after))
-        shell.keys("C-c")
+        # Ctrl-C twice: the first asks the batch to end, the second ends the program.
+        shell.keys("C-c", "C-c")
         shell_run(shell, "true", 4)
     print("ok: %s (%d trials/s before the stop, %d after)" % (case, before, after))
     return 0
@@ -1097,6 +1186,7 @@ GROUPS = {
     "any_window_size": any_window_size,
     "key_finishes_drawing": key_finishes_drawing,
     "text_before_work": text_before_work,
+    "batch_stop": batch_stop,
     "nonblocking_streams": nonblocking_streams,
     "write_errors": write_errors,
     "silent_display": silent_display,
