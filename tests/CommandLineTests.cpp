@@ -2,7 +2,8 @@
 // the exit status and what each stream holds; the help texts; a help that
 // cannot be written; and the seeds: the same seed and the same answers give
 // the same bytes, different seeds differ, and the seed that --show-seed shows
-// gives the session again.
+// gives the session again; the picture's form by the locale and by --picture;
+// and the transcripts that --echo writes.
 
 #include <gtest/gtest.h>
 
