@@ -70,7 +70,8 @@ class FakeDisplay {
     if (listener_ >= 0) ::close(listener_);
   }
   bool Listening() const { return listener_ >= 0; }
-  std::string Name() const { return ":" + std::to_string(number_) + ".0"; }
+  // Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) about ":" + std::string.
+  std::string Name() const { return std::string(":").append(std::to_string(number_)).append(".0"); }
 
  private:
   int number_ = 0;
