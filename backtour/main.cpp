@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
   platform::DescribeProgram(app, "backtour", DESCRIPTION, FOOTER);
   platform::ConsoleOptions consoleOptions;
   platform::AddNoWindowOption(app, consoleOptions);
+  platform::AddDialogueOptions(app, consoleOptions);
 
   if (const auto status = platform::ParseCommandLine(app, argc, argv)) return *status;
   return platform::RunOnConsole(

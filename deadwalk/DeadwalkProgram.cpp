@@ -75,7 +75,7 @@ void DeadwalkProgram::RunBatch() {
         return;
       }
     }
-    if (trialCount == batchLimit) {
+    if (trialCount == batchLimit || progress.StopRequested()) {
       progress.Finish();
       ShowNoLargerScreen();
       return;

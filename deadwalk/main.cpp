@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
   platform::AddSeedOptions(app, seedOptions, SEED_COUNT - 1, "Seed RAN2 with N (0 to 31999), not from the clock");
   platform::ConsoleOptions consoleOptions;
   platform::AddNoWindowOption(app, consoleOptions);
+  platform::AddDialogueOptions(app, consoleOptions);
   // The program's modes beside the dialogue: one platform::AddMode line each.
   std::vector<platform::ModeCommand> modes;
   platform::AddMode(modes, exactcount::AddCountCommand(app, exactcount::PathSet::DeadwalkReachable));

@@ -60,6 +60,7 @@ void PathSampler::RunBatch(std::int32_t n) {
   while (outcome == TrialOutcome::Continue) {
     outcome = RunTrial();
     progress_.Trial();
+    if (outcome == TrialOutcome::Continue && progress_.StopRequested()) outcome = TrialOutcome::BatchLimit;
   }
   progress_.Finish();
   if (outcome == TrialOutcome::Record)

@@ -41,20 +41,18 @@ void BrailleCanvas::DrawLine(int x0, int y0, int x1, int y1) {
   }
 }
 
-std::string BrailleCanvas::RowText(int row) const {
+std::string BrailleCanvas::CellText(int row, int column, CellForm form) const {
+  const std::uint8_t bits = Cell(row, column);
+  if (bits == 0) return " ";
+  if (form == CellForm::Ascii) return std::string(1, AsciiCell(bits));
+  const unsigned code = 0x2800u + bits;  // U+2800..U+28FF as three UTF-8 bytes
+  return {static_cast<char>(0xE0 | (code >> 12)), static_cast<char>(0x80 | ((code >> 6) & 0x3F)),
+          static_cast<char>(0x80 | (code & 0x3F))};
+}
+
+std::string BrailleCanvas::RowText(int row, CellForm form) const {
   std::string text;
-  for (int column = 0; column < columns_; ++column) {
-    const std::uint8_t bits =
-        cells_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(column)];
-    if (bits == 0) {
-      text += ' ';
-      continue;
-    }
-    const unsigned code = 0x2800u + bits;  // U+2800..U+28FF as three UTF-8 bytes
-    text += static_cast<char>(0xE0 | (code >> 12));
-    text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    text += static_cast<char>(0x80 | (code & 0x3F));
-  }
+  for (int column = 0; column < columns_; ++column) text += CellText(row, column, form);
   return text;
 }
 
@@ -62,8 +60,7 @@ bool BrailleCanvas::UsedCells(int& firstColumn, int& lastColumn, int& firstRow, 
   bool any = false;
   for (int row = 0; row < rows_; ++row)
     for (int column = 0; column < columns_; ++column) {
-      if (cells_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(column)] == 0)
-        continue;
+      if (Cell(row, column) == 0) continue;
       if (!any) {
         firstColumn = lastColumn = column;
         firstRow = lastRow = row;

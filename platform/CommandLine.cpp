@@ -72,6 +72,24 @@ void AddNoWindowOption(CLI::App& app, ConsoleOptions& options) {
       "Never open the desktop window; draw on the terminal or as text");
 }
 
+void AddDialogueOptions(CLI::App& app, ConsoleOptions& options) {
+  options.programName = app.get_name();
+  app.add_option_function<std::string>(
+         "--picture",
+         [&options](const std::string& form) { options.picture = form == "ascii" ? CellForm::Ascii : CellForm::Braille; },
+         "Draw the picture in braille or ascii (default: by the locale)")
+      ->type_name("FORM")
+      ->check(CLI::Validator(
+          [](std::string& text) -> std::string {
+            if (text == "braille" || text == "ascii") return {};
+            return "'" + text + "' is not braille or ascii";
+          },
+          "", ""));
+  app.add_flag_callback(
+      "--echo", [&options] { options.echoAnswers = true; },
+      "Write each answer read from a pipe or file after its question");
+}
+
 void AddSeedOptions(CLI::App& app, SeedOptions& options, std::uint64_t maximum, const std::string& seedHelp) {
   app.add_option_function<std::uint64_t>(
          "--seed", [&options](const std::uint64_t& seed) { options.seed = seed; }, seedHelp)

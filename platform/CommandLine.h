@@ -56,6 +56,12 @@ void DescribeProgram(CLI::App& app, const std::string& name, const std::string& 
 // Adds --no-window: the graphics screen then never opens the desktop window.
 void AddNoWindowOption(CLI::App& app, ConsoleOptions& options);
 
+// Adds the options of the dialogue: --picture braille|ascii (how the terminal
+// and text pictures print; by default as the locale's character set can) and
+// --echo (answers read from input that is not a terminal are written after
+// their questions). Notes the program's name for the window's title.
+void AddDialogueOptions(CLI::App& app, ConsoleOptions& options);
+
 // The seed options of a program with random choices.
 struct SeedOptions {
   std::optional<std::uint64_t> seed;  // --seed N, when given

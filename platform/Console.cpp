@@ -16,6 +16,10 @@ void Console::ReadNewLine() {
   output_.Flush();
   std::optional<std::string> line = input_.ReadLine(hook_);
   if (!line) EndOfInput();
+  if (echo_ && !(hook_ != nullptr && hook_->Waiting())) {
+    output_.Write(*line);
+    output_.Write("\r\n");
+  }
   line_ = std::move(*line);
   lineAt_ = 0;
   linePending_ = true;

@@ -48,6 +48,10 @@ class Console {
   // Waits for a line and ignores what it holds.
   void WaitForLine();
 
+  // With echo, each line read is written after its question, as a terminal
+  // shows what is typed: not while a picture is shown, whose terminal does
+  // not echo either. For input that is not a terminal.
+  void EchoAnswers(bool echo) { echo_ = echo; }
   // The hook that keeps a graphics screen alive while a read waits.
   void SetWaitHook(WaitHook* hook) { hook_ = hook; }
   TextOutput& Output() { return output_; }
@@ -61,6 +65,7 @@ class Console {
   LineInput& input_;
   TextOutput& output_;
   bool onTerminal_;
+  bool echo_ = false;
   WaitHook* hook_ = nullptr;
   std::string line_;           // the line being read
   std::size_t lineAt_ = 0;     // where in it the next read starts

@@ -79,22 +79,15 @@ std::vector<std::int64_t> RecordingGraphics::Pauses() const {
   return pauses;
 }
 
-std::string TextPicture(const std::vector<LineSegment>& lines) {
+std::string TextPicture(const std::vector<LineSegment>& lines, CellForm form) {
   BrailleCanvas canvas(GraphicsScreen::WIDTH / 4, GraphicsScreen::HEIGHT / 8);
   for (const LineSegment& line : lines) canvas.DrawLine(line.x1 / 2, line.y1 / 2, line.x2 / 2, line.y2 / 2);
   int firstColumn = 0, lastColumn = 0, firstRow = 0, lastRow = 0;
   std::string text;
   if (!canvas.UsedCells(firstColumn, lastColumn, firstRow, lastRow)) return text;
   for (int row = firstRow; row <= lastRow; ++row) {
-    // Each empty cell is one blank byte, each braille cell three bytes.
-    const std::string full = canvas.RowText(row);
-    std::size_t at = 0;
     std::string cut;
-    for (int column = 0; column <= lastColumn; ++column) {
-      const std::size_t length = full[at] == ' ' ? 1 : 3;
-      if (column >= firstColumn) cut.append(full, at, length);
-      at += length;
-    }
+    for (int column = firstColumn; column <= lastColumn; ++column) cut += canvas.CellText(row, column, form);
     while (!cut.empty() && cut.back() == ' ') cut.pop_back();
     text += cut;
     text += "\r\n";
@@ -109,7 +102,7 @@ bool TextPictureGraphics::Open() {
 
 void TextPictureGraphics::Hide(bool) {
   // The picture starts on a line of its own, after a prompt or closing text.
-  const std::string picture = TextPicture(lines_);
+  const std::string picture = TextPicture(lines_, form_);
   if (!picture.empty() && !output_.AtLineStart()) output_.Write("\r\n");
   output_.Write(picture);
   output_.Write("\f");
@@ -117,15 +110,16 @@ void TextPictureGraphics::Hide(bool) {
 }
 
 std::unique_ptr<GraphicsScreen> MakeConsoleGraphics(TextOutput& output, int fd, bool onTerminal,
-                                                    [[maybe_unused]] bool allowWindow) {
+                                                    const ConsoleGraphicsOptions& options) {
   std::unique_ptr<GraphicsScreen> screen;
   if (onTerminal)
-    screen = std::make_unique<TerminalGraphics>(output, fd);
+    screen = std::make_unique<TerminalGraphics>(output, fd, options.form);
   else
-    screen = std::make_unique<TextPictureGraphics>(output);
+    screen = std::make_unique<TextPictureGraphics>(output, options.form);
 #ifdef HAVE_SDL2
   // A window where a display is reachable, the screen above where none is.
-  if (allowWindow) screen = std::make_unique<SdlGraphics>(output, onTerminal, STDIN_FILENO, std::move(screen));
+  if (options.allowWindow)
+    screen = std::make_unique<SdlGraphics>(output, onTerminal, STDIN_FILENO, std::move(screen), options.programName);
 #endif
   return screen;
 }

@@ -11,8 +11,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "CellForm.h"
 #include "LineInput.h"
 #include "TextOutput.h"
 
@@ -30,6 +32,11 @@ struct LineSegment {
   int x1, y1, x2, y2;
   friend bool operator==(const LineSegment&, const LineSegment&) = default;
 };
+
+// The one-line hints a shown picture gives: how to leave it, and during a
+// slow drawing how to finish it at once.
+inline constexpr const char* HINT_LEAVE = "Enter: back";
+inline constexpr const char* HINT_FINISH = "any key: finish drawing";
 
 class GraphicsScreen : public WaitHook {
  public:
@@ -103,11 +110,12 @@ class RecordingGraphics final : public GraphicsScreen {
 };
 
 // Off a terminal: at the return to text mode or the close, writes the picture
-// (on a line of its own) as lines of braille characters (one dot for 2 by 2 pixels, trimmed to what
-// was drawn), then the form feed of the cleared text screen. Pauses do not wait.
+// (on a line of its own) as lines of braille or ASCII characters (one dot for
+// 2 by 2 pixels, trimmed to what was drawn), then the form feed of the cleared
+// text screen. Pauses do not wait.
 class TextPictureGraphics final : public GraphicsScreen {
  public:
-  explicit TextPictureGraphics(TextOutput& output) : output_(output) {}
+  explicit TextPictureGraphics(TextOutput& output, CellForm form = CellForm::Braille) : output_(output), form_(form) {}
 
  protected:
   bool Open() override;
@@ -117,17 +125,26 @@ class TextPictureGraphics final : public GraphicsScreen {
 
  private:
   TextOutput& output_;
+  CellForm form_;
   std::vector<LineSegment> lines_;
 };
 
-// Returns the text picture of the lines: braille rows at one dot for 2 by 2
-// pixels, trimmed to the cells that hold dots, each row ended by CR LF.
-std::string TextPicture(const std::vector<LineSegment>& lines);
+// Returns the text picture of the lines: rows of braille (or ASCII) cells at
+// one dot for 2 by 2 pixels, trimmed to the cells that hold dots, each row
+// ended by CR LF.
+std::string TextPicture(const std::vector<LineSegment>& lines, CellForm form = CellForm::Braille);
+
+// How the real console's graphics screen is made.
+struct ConsoleGraphicsOptions {
+  bool allowWindow = true;               // the desktop window where a display is reachable
+  CellForm form = CellForm::Braille;     // how the terminal and text pictures print their cells
+  std::string programName;               // the window's title begins with it
+};
 
 // Returns the graphics screen for the real console: a picture on the
 // terminal when standard output is one, the text picture otherwise; with
 // allowWindow, the desktop window instead where a display is reachable.
 std::unique_ptr<GraphicsScreen> MakeConsoleGraphics(TextOutput& output, int fd, bool onTerminal,
-                                                    bool allowWindow = true);
+                                                    const ConsoleGraphicsOptions& options = {});
 
 }  // namespace platform

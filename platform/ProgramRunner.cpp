@@ -19,7 +19,10 @@ int RunDialogue(Console& console, GraphicsScreen& graphics, const Dialogue& dial
   }
   // The screen is given back first, so that the last message lands on the text screen.
   graphics.Shutdown();
-  if (!end.message.empty()) console.WriteLine(end.message);
+  if (!end.message.empty())
+    console.WriteLine(end.message);
+  else if (end.endOfInput && console.OnTerminal() && !console.Output().AtLineStart())
+    console.WriteLine();
   console.Flush();
   console.SetWaitHook(nullptr);
   return end.exitCode;
@@ -28,10 +31,15 @@ int RunDialogue(Console& console, GraphicsScreen& graphics, const Dialogue& dial
 int RunOnConsole(const Dialogue& dialogue, const ConsoleOptions& options) {
   InstallTerminalHandlers();
   const bool onTerminal = ::isatty(STDOUT_FILENO) == 1;
+  const bool inputIsTerminal = ::isatty(STDIN_FILENO) == 1;
+  AllowBatchStops(inputIsTerminal);
   DescriptorOutput output(STDOUT_FILENO);
   DescriptorInput input(STDIN_FILENO);
   Console console(input, output, onTerminal);
-  std::unique_ptr<GraphicsScreen> graphics = MakeConsoleGraphics(output, STDOUT_FILENO, onTerminal, options.allowWindow);
+  console.EchoAnswers(options.echoAnswers && !inputIsTerminal);
+  const ConsoleGraphicsOptions graphicsOptions{options.allowWindow, ChooseCellForm(options.picture),
+                                               options.programName};
+  std::unique_ptr<GraphicsScreen> graphics = MakeConsoleGraphics(output, STDOUT_FILENO, onTerminal, graphicsOptions);
   return RunDialogue(console, *graphics, dialogue);
 }
 

@@ -12,7 +12,7 @@ std::string RuntimeErrorText(int code) {
 
 void RuntimeError(int code) { throw ProgramStop{code, RuntimeErrorText(code)}; }
 
-void EndOfInput() { throw ProgramStop{0, ""}; }
+void EndOfInput() { throw ProgramStop{0, "", true}; }
 
 void GraphicsNotInitialized() { throw ProgramStop{1, GRAPHICS_NOT_INITIALIZED}; }
 

@@ -10,7 +10,8 @@ namespace platform {
 
 struct ProgramStop {
   int exitCode;
-  std::string message;  // the last line to write, without its line end; empty for none
+  std::string message;      // the last line to write, without its line end; empty for none
+  bool endOfInput = false;  // the program ends because standard input has ended
 };
 
 // Run-time error numbers.

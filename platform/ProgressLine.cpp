@@ -9,6 +9,7 @@ namespace platform {
 void ProgressLine::Start(std::int64_t batchLimit) {
   // What the batch's start wrote is on the screen before the long work begins.
   console_.Flush();
+  ArmBatchStop(true);
   if (!active_) return;
   done_ = 0;
   batchLimit_ = batchLimit;
@@ -34,8 +35,9 @@ void ProgressLine::Refresh() {
   if (running < SHOW_AFTER || (shown_ && !continued && now - lastShown_ < REFRESH_EVERY)) return;
   const double seconds = std::chrono::duration<double>(running).count();
   char text[128];
-  std::snprintf(text, sizeof text, "\r  %lld of %lld trials, %.0f trials/s\x1b[K", static_cast<long long>(done_),
-                static_cast<long long>(batchLimit_), static_cast<double>(done_) / seconds);
+  std::snprintf(text, sizeof text, "\r  %lld of %lld trials, %.0f trials/s%s\x1b[K", static_cast<long long>(done_),
+                static_cast<long long>(batchLimit_), static_cast<double>(done_) / seconds,
+                BatchStopsAllowed() ? ", Ctrl-C: stop the batch" : "");
   console_.Write(text);
   console_.Flush();
   shown_ = true;
@@ -43,7 +45,10 @@ void ProgressLine::Refresh() {
 }
 
 void ProgressLine::Finish() {
-  if (!shown_) return;
+  const bool stopped = StopRequested();
+  ArmBatchStop(false);
+  // The terminal echoed the Ctrl-C as ^C where the cursor was.
+  if (!shown_ && !(stopped && active_)) return;
   console_.Write("\r\x1b[K");
   shown_ = false;
 }

@@ -6,11 +6,16 @@
 // time the program spends stopped (Ctrl-Z) does not count towards the rate,
 // and the line is written again as soon as the program is continued. Starting
 // a batch flushes the text written before it, on a terminal or not.
+//
+// Where Ctrl-C may stop batches (standard input is a terminal), the line says
+// so, and StopRequested tells the batch loop that Ctrl-C asked it to end: the
+// loop then ends after the trial in progress, as at its limit.
 
 #include <chrono>
 #include <cstdint>
 
 #include "Console.h"
+#include "TerminalModes.h"
 
 namespace platform {
 
@@ -29,7 +34,9 @@ class ProgressLine {
     ++done_;
     if ((done_ & (CLOCK_STRIDE - 1)) == 0) Refresh();
   }
-  // Erases the line if it is shown.
+  // Returns whether Ctrl-C has asked for this batch to end.
+  bool StopRequested() const { return BatchStopRequested(); }
+  // Erases the line if it is shown (and the echoed ^C of a stop); Ctrl-C ends the program again.
   void Finish();
 
  private:

@@ -75,8 +75,13 @@ bool DisplayLost() { return false; }
 
 }  // namespace
 
-SdlGraphics::SdlGraphics(TextOutput& output, bool onTerminal, int inputFd, std::unique_ptr<GraphicsScreen> fallback)
-    : output_(output), onTerminal_(onTerminal), inputFd_(inputFd), fallback_(std::move(fallback)) {}
+SdlGraphics::SdlGraphics(TextOutput& output, bool onTerminal, int inputFd, std::unique_ptr<GraphicsScreen> fallback,
+                         std::string programName)
+    : output_(output),
+      onTerminal_(onTerminal),
+      inputFd_(inputFd),
+      fallback_(std::move(fallback)),
+      programName_(programName.empty() ? std::string(program_invocation_short_name) : std::move(programName)) {}
 
 SdlGraphics::~SdlGraphics() { Shutdown(); }
 
@@ -111,7 +116,8 @@ bool SdlGraphics::StartVideo() {
 
 bool SdlGraphics::MakeWindow() {
   scale_ = ChooseScale();
-  window_ = SDL_CreateWindow(program_invocation_short_name, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+  hintShown_ = nullptr;
+  window_ = SDL_CreateWindow(programName_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              WIDTH * scale_, HEIGHT * scale_, SDL_WINDOW_HIDDEN);
   if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (renderer_ != nullptr)
@@ -149,6 +155,7 @@ bool SdlGraphics::Open() {
   frame_->Clear();
   frameChanged_ = true;
   skipPauses_ = false;
+  ShowHint(HINT_LEAVE);
   SDL_ShowWindow(window_);
   SDL_RaiseWindow(window_);
   DropPendingInput();
@@ -212,9 +219,11 @@ void SdlGraphics::Wait(std::int64_t units) {
     return;
   }
   if (PausesEnded()) {
+    ShowHint(HINT_LEAVE);
     PresentIfDue();
     return;
   }
+  ShowHint(HINT_FINISH);
   const auto end = std::chrono::steady_clock::now() + PAUSE_UNIT * units;
   for (;;) {
     PresentIfDue();
@@ -226,7 +235,10 @@ void SdlGraphics::Wait(std::int64_t units) {
       fallback_->Pause(std::chrono::duration_cast<std::chrono::microseconds>(end - now) / PAUSE_UNIT);
       return;
     }
-    if (PausesEnded()) return;
+    if (PausesEnded()) {
+      ShowHint(HINT_LEAVE);
+      return;
+    }
   }
 }
 
@@ -243,6 +255,7 @@ bool SdlGraphics::PausesEnded() {
 
 void SdlGraphics::BeforeWait() {
   if (inWindow_) {
+    ShowHint(HINT_LEAVE);
     HandleEvents();
     Present();
   }
@@ -262,6 +275,12 @@ bool SdlGraphics::WhileWaiting() {
     return fallback_->WhileWaiting();
   }
   return TakeEnter();
+}
+
+void SdlGraphics::ShowHint(const char* hint) {
+  if (window_ == nullptr || hint == hintShown_) return;
+  SDL_SetWindowTitle(window_, (programName_ + " - " + hint).c_str());
+  hintShown_ = hint;
 }
 
 void SdlGraphics::Present() {

@@ -22,11 +22,15 @@
 // with what was already drawn, on the fallback screen, which serves for the
 // rest of the run.
 //
+// The window's title is the program's name and the picture's hint: how to
+// finish a slow drawing while it pauses, how to leave the picture otherwise.
+//
 // The return to text mode hides the window and clears the text screen; the
 // next entry shows it again, empty. Closing graphics mode destroys it.
 
 #include <chrono>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Graphics.h"
@@ -46,8 +50,10 @@ class SdlGraphics final : public GraphicsScreen {
   static constexpr std::chrono::milliseconds FRAME_INTERVAL{15};
 
   // onTerminal: whether output is a terminal (for the text screen's clear);
-  // inputFd: where the answers are typed (-1: nowhere to watch).
-  SdlGraphics(TextOutput& output, bool onTerminal, int inputFd, std::unique_ptr<GraphicsScreen> fallback);
+  // inputFd: where the answers are typed (-1: nowhere to watch); programName:
+  // the title's first part (empty: the name the program was started by).
+  SdlGraphics(TextOutput& output, bool onTerminal, int inputFd, std::unique_ptr<GraphicsScreen> fallback,
+              std::string programName = {});
   ~SdlGraphics() override;
   SdlGraphics(const SdlGraphics&) = delete;
   SdlGraphics& operator=(const SdlGraphics&) = delete;
@@ -89,6 +95,8 @@ class SdlGraphics final : public GraphicsScreen {
   bool TakeEnter();
   // Returns whether the drawing's pauses are to end: a key, a click, a close, or typed input.
   bool PausesEnded();
+  // Sets the window's title to the program's name and the hint, when it differs from the present one.
+  void ShowHint(const char* hint);
   // Returns whether the window still shows; after the loss of its display,
   // moves the picture to the fallback screen and returns false.
   bool CheckDisplay();
@@ -97,6 +105,8 @@ class SdlGraphics final : public GraphicsScreen {
   bool onTerminal_;
   int inputFd_;
   std::unique_ptr<GraphicsScreen> fallback_;
+  std::string programName_;
+  const char* hintShown_ = nullptr;  // the hint in the window's title
   bool videoStarted_ = false;
   bool inWindow_ = false;
   SDL_Window* window_ = nullptr;

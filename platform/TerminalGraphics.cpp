@@ -46,6 +46,7 @@ bool TerminalGraphics::Open() {
   lines_.clear();
   dirty_ = true;
   skipPauses_ = false;
+  waitingForEnter_ = false;
   TakeRedrawNeeded();  // the screen was just cleared
   return true;
 }
@@ -64,7 +65,16 @@ void TerminalGraphics::Hide(bool) {
 
 void TerminalGraphics::Shutdown() {
   output_.Flush();
-  RestoreTerminal();
+  // Leaving the picture clears the text screen and puts the cursor home.
+  if (InPictureMode()) {
+    RestoreTerminal();
+    output_.NoteLineStart();
+  }
+}
+
+const char* TerminalGraphics::Hint() const {
+  if (!waitingForEnter_ && !skipPauses_ && keysFromTerminal_) return HINT_FINISH;
+  return waitingForEnter_ ? HINT_LEAVE : "";
 }
 
 void TerminalGraphics::Render(bool full) {
@@ -98,7 +108,17 @@ void TerminalGraphics::Render(bool full) {
     const int top = (rows - frameRows) / 2;
     for (int row = 0; row < frameRows; ++row) {
       frame += CursorTo(top + row, left);
-      frame += canvas.RowText(row);
+      frame += canvas.RowText(row, form_);
+    }
+    // The hint, on the bottom row where it lies below the picture; written
+    // each frame over the one before, as the picture's extent may change.
+    int firstColumn = 0, lastColumn = 0, firstRow = 0, lastRow = -1;
+    canvas.UsedCells(firstColumn, lastColumn, firstRow, lastRow);
+    if (top + lastRow < rows - 1) {
+      const std::string hint = std::string(Hint()).substr(0, static_cast<std::size_t>(frameColumns));
+      frame += CursorTo(rows - 1, left);
+      if (!hint.empty()) frame += "\x1b[2m" + hint + "\x1b[0m";
+      frame += "\x1b[K";
     }
   }
   frame += "\x1b[H";
@@ -151,6 +171,7 @@ void TerminalGraphics::Wait(std::int64_t units) {
 void TerminalGraphics::BeforeWait() {
   // The wait for Enter reads a line again.
   ReadKeysSingly(false);
+  waitingForEnter_ = true;
   Render(TakeRedrawNeeded());
 }
 

@@ -13,6 +13,10 @@
 // the drawing runs: any key finishes the drawing at once and is consumed, and
 // the finished picture stays until Enter. When standard input is something
 // else, input waiting there finishes the drawing and is left for the next read.
+//
+// Where the window's bottom row lies below the scaled picture, it shows a dim
+// hint: how to finish a slow drawing while it pauses for keys, how to leave
+// the picture otherwise. A window without such a row shows no hint.
 
 #include <chrono>
 #include <vector>
@@ -28,7 +32,8 @@ class TerminalGraphics final : public GraphicsScreen {
   static constexpr int MAX_COLUMNS = WIDTH / 2;
   static constexpr int MAX_ROWS = HEIGHT / 4;
 
-  TerminalGraphics(TextOutput& output, int fd) : output_(output), fd_(fd) {}
+  TerminalGraphics(TextOutput& output, int fd, CellForm form = CellForm::Braille)
+      : output_(output), fd_(fd), form_(form) {}
   void Shutdown() override;
 
   void BeforeWait() override;
@@ -49,13 +54,17 @@ class TerminalGraphics final : public GraphicsScreen {
   void RenderIfDue();
   // Returns whether a key (or, off a terminal, input) ends the drawing's pauses.
   bool KeyPressed();
+  // Returns the hint for the picture's present state.
+  const char* Hint() const;
 
   TextOutput& output_;
   int fd_;
+  CellForm form_;
   std::vector<LineSegment> lines_;
   bool dirty_ = false;
   bool keysFromTerminal_ = false;  // standard input is the picture's terminal
   bool skipPauses_ = false;        // a key ended the pauses of this picture
+  bool waitingForEnter_ = false;   // the drawing is done and the wait for Enter has begun
   std::chrono::steady_clock::time_point lastFrame_{};
 };
 

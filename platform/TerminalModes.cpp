@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -35,6 +36,9 @@ std::atomic<int> pictureFd{-1};
 std::atomic<bool> keysSingly{false};
 std::atomic<bool> redrawNeeded{false};
 std::atomic<unsigned> continueCount{0};
+std::atomic<bool> batchStopsAllowed{false};
+std::atomic<bool> batchStopArmed{false};
+std::atomic<long long> batchStopAtMs{0};  // when the pending request came, on the monotonic clock
 termios savedModes;
 bool modesSaved = false;
 std::terminate_handler previousTerminate = nullptr;
@@ -142,8 +146,33 @@ void RaiseWithDefault(int signal) {
   ::raise(signal);
 }
 
-// A signal that ends the program: the terminal first, then the same signal again.
+// Returns the monotonic clock in milliseconds. Async-signal-safe.
+long long MonotonicMs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// Returns true when a Ctrl-C only asks for the running batch to end (noting
+// the request), false when it is to end the program. Async-signal-safe.
+bool TakeAsBatchStop() {
+  if (!batchStopArmed.load()) return false;
+  const long long now = MonotonicMs();
+  if (detail::batchStopRequested.load() && now - batchStopAtMs.load() < STOP_REPEAT_MS) return false;
+  batchStopAtMs.store(now);
+  detail::batchStopRequested.store(true);
+  return true;
+}
+
+// A signal that ends the program: the terminal first, then the same signal
+// again. Ctrl-C during a batch that may be stopped only asks it to end.
 extern "C" void OnEndingSignal(int signal) {
+  if (signal == SIGINT) {
+    const int savedErrno = errno;
+    const bool stopOnly = TakeAsBatchStop();
+    errno = savedErrno;
+    if (stopOnly) return;
+  }
   GiveBack(true);
   RaiseWithDefault(signal);
 }
@@ -193,6 +222,10 @@ void OnTerminate() {
 
 }  // namespace
 
+namespace detail {
+std::atomic<bool> batchStopRequested{false};
+}  // namespace detail
+
 void InstallTerminalHandlers() {
   for (int signal : ENDING_SIGNALS)
     if (!IgnoredAtStart(signal)) SetDisposition(signal, OnEndingSignal, 0);
@@ -220,6 +253,19 @@ void ReadKeysSingly(bool singly) {
 void RestoreTerminal() { GiveBack(false); }
 
 bool InPictureMode() { return pictureFd.load() >= 0; }
+
+void AllowBatchStops(bool allowed) { batchStopsAllowed = allowed; }
+
+bool BatchStopsAllowed() { return batchStopsAllowed.load(); }
+
+void ArmBatchStop(bool armed) {
+  if (armed) {
+    detail::batchStopRequested = false;
+    batchStopArmed = batchStopsAllowed.load();
+  } else {
+    batchStopArmed = false;
+  }
+}
 
 bool TakeRedrawNeeded() { return redrawNeeded.exchange(false); }
 

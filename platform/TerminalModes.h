@@ -12,9 +12,15 @@
 // a bounded number of tries, so a terminal whose output is held (Ctrl-S) does
 // not keep the program from ending.
 //
+// While a batch that may be stopped runs (ArmBatchStop), Ctrl-C (SIGINT)
+// only asks for the batch to end (BatchStopRequested); a second Ctrl-C within
+// STOP_REPEAT_MS of the first ends the program as at any other time.
+//
 // Ctrl-Z (SIGTSTP) gives the terminal back and then stops the program; when it
 // is continued, the picture's modes are taken again and a full redraw is asked
 // for (TakeRedrawNeeded), as after a resized window.
+
+#include <atomic>
 
 namespace platform {
 
@@ -40,8 +46,30 @@ bool TakeRedrawNeeded();
 // change tells that the time in between was partly spent stopped.
 unsigned ContinueCount();
 
+// How soon a second Ctrl-C during a batch ends the program instead.
+inline constexpr long STOP_REPEAT_MS = 1000;
+
+// Lets Ctrl-C stop batches from now on (when standard input is a terminal).
+void AllowBatchStops(bool allowed);
+// Returns whether Ctrl-C stops batches.
+bool BatchStopsAllowed();
+// Starts (true) or ends (false) a stretch in which Ctrl-C, where batch stops
+// are allowed, asks for the batch to end instead of ending the program; each
+// start forgets an earlier request.
+void ArmBatchStop(bool armed);
+// Returns whether Ctrl-C has asked for the running batch to end: one load of
+// a flag, cheap enough for every trial.
+inline bool BatchStopRequested();
+
 // Returns the window's size in character cells (either may be 0); false when
 // it cannot be asked.
 bool WindowSize(int fd, int& columns, int& rows);
+
+namespace detail {
+// Set by the Ctrl-C handler; read by BatchStopRequested.
+extern std::atomic<bool> batchStopRequested;
+}  // namespace detail
+
+inline bool BatchStopRequested() { return detail::batchStopRequested.load(std::memory_order_relaxed); }
 
 }  // namespace platform

@@ -14,6 +14,8 @@ class TextOutput {
   virtual void Flush() = 0;
   // Returns whether nothing has been written yet on the present line.
   bool AtLineStart() const { return atLineStart_; }
+  // Notes that the cursor was put at a line's start by a write that did not pass through here.
+  void NoteLineStart() { atLineStart_ = true; }
 
  protected:
   void NoteWritten(std::string_view text) {

@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
   platform::AddSeedOptions(app, seedOptions, UINT64_MAX, "Seed the session with N (0 to 2^64-1)");
   platform::ConsoleOptions consoleOptions;
   platform::AddNoWindowOption(app, consoleOptions);
+  platform::AddDialogueOptions(app, consoleOptions);
 
   if (const auto status = platform::ParseCommandLine(app, argc, argv)) return *status;
   // The first run takes the session seed, every further run one derived from it.

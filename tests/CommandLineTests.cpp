@@ -2,10 +2,12 @@
 // the exit status and what each stream holds; the help texts; a help that
 // cannot be written; and the seeds: the same seed and the same answers give
 // the same bytes, different seeds differ, and the seed that --show-seed shows
-// gives the session again.
+// gives the session again; the picture's form by the locale and by --picture;
+// and the transcripts that --echo writes.
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdlib>
 #include <regex>
 #include <sstream>
@@ -110,6 +112,10 @@ INSTANTIATE_TEST_SUITE_P(
                          Usage(ROTATOUR)},
         ArgumentCase{"backtour_has_no_seed", BACKTOUR, {"--show-seed"}, BACKTOUR_QUIT, 2, "",
                      "backtour: The following argument was not expected: --show-seed\n" + Usage(BACKTOUR)},
+        ArgumentCase{"rotatour_unknown_picture_form", ROTATOUR, {"--picture=sixel"}, ROTATOUR_QUIT, 2, "",
+                     "rotatour: --picture: 'sixel' is not braille or ascii\n" + Usage(ROTATOUR)},
+        ArgumentCase{"pathwalk_picture_form_missing", PATHWALK, {"--picture"}, PATHWALK_QUIT, 2, "",
+                     "pathwalk: --picture: 1 required FORM missing\n" + Usage(PATHWALK)},
         // Options the dialogue runs with; only --show-seed writes to standard error.
         ArgumentCase{"pathwalk_no_options", PATHWALK, {}, PATHWALK_QUIT, 0, BIAS, ""},
         ArgumentCase{"pathwalk_seed_shown", PATHWALK, {"--seed", "31999", "--show-seed"}, PATHWALK_QUIT, 0, BIAS,
@@ -118,7 +124,10 @@ INSTANTIATE_TEST_SUITE_P(
                      "Bias in favor of moving away from target", "seed 0\n"},
         ArgumentCase{"rotatour_largest_seed_shown", ROTATOUR, {"--seed", "18446744073709551615", "--show-seed"},
                      ROTATOUR_QUIT, 0, " Number of rows ", "seed 18446744073709551615\n"},
-        ArgumentCase{"backtour_no_window", BACKTOUR, {"--no-window"}, BACKTOUR_QUIT, 0, "\fStart at \r\n", ""}),
+        ArgumentCase{"backtour_no_window", BACKTOUR, {"--no-window"}, BACKTOUR_QUIT, 0, "\fStart at \r\n", ""},
+        ArgumentCase{"backtour_echo", BACKTOUR, {"--echo"}, BACKTOUR_QUIT, 0, "\fStart at \r\n", ""},
+        ArgumentCase{"deadwalk_ascii_picture", DEADWALK, {"--picture", "ascii"}, PATHWALK_QUIT, 0,
+                     "Bias in favor of moving away from target", ""}),
     [](const testing::TestParamInfo<ArgumentCase>& caseInfo) { return caseInfo.param.name; });
 
 // Returns the lines of the text, without their line ends.
@@ -263,6 +272,111 @@ TEST(ProgramWindow, NoWindowDrawsTheTextPictureEvenWithADisplay) {
   ASSERT_EQ(asText.exitCode, 0) << asText.errors;
   EXPECT_FALSE(HasTextPicture(inWindow.output)) << "the picture went to the text although a display was there";
   EXPECT_TRUE(HasTextPicture(asText.output)) << "--no-window drew no text picture";
+}
+
+// Returns the braille text with each braille character put as the ASCII
+// character of its cell: how a picture prints where the locale has no UTF-8.
+std::string BrailleAsAscii(const std::string& text) {
+  std::string ascii;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const auto next = static_cast<unsigned char>(at + 1 < text.size() ? text[at + 1] : 0);
+    if (lead != 0xE2 || next < 0xA0 || next > 0xA3 || at + 2 >= text.size()) {
+      ascii += text[at];
+      continue;
+    }
+    // U+2800 + dots is E2, A0 + (dots >> 6), 80 + (dots & 3F).
+    const unsigned dots = ((next - 0xA0u) << 6) | (static_cast<unsigned char>(text[at + 2]) - 0x80u);
+    const int count = std::popcount(dots);
+    ascii += count == 0 ? ' ' : count <= 2 ? '.' : count <= 4 ? ':' : '#';
+    at += 2;
+  }
+  return ascii;
+}
+
+struct PictureFormCase {
+  std::string name;
+  std::vector<std::string> environment;  // changes after LC_ALL, LC_CTYPE and LANG are unset
+  std::vector<std::string> arguments;
+  bool ascii;
+};
+
+void PrintTo(const PictureFormCase& c, std::ostream* os) { *os << c.name; }
+
+class ProgramPictureForm : public testing::TestWithParam<PictureFormCase> {};
+
+TEST_P(ProgramPictureForm, DrawsTheSameCellsInBrailleOrAscii) {
+  const PictureFormCase& c = GetParam();
+  for (const SeededProgram& seeded : {SEEDED_PROGRAMS[0], SEEDED_PROGRAMS[2], SeededProgram{BACKTOUR, "0\n0\n\n\n-1\n"}}) {
+    SCOPED_TRACE(seeded.program.name);
+    ProgramCall call;
+    call.path = seeded.program.path;
+    call.input = seeded.session;
+    call.environment = {"LC_ALL", "LC_CTYPE", "LANG", "LANG=C.UTF-8"};
+    call.arguments = {"--seed", "5"};
+    if (seeded.program.name == "backtour") call.arguments.clear();
+    const CallResult braille = CallProgram(call);
+    ASSERT_EQ(braille.exitCode, 0) << braille.errors;
+    ASSERT_TRUE(HasTextPicture(braille.output)) << "no braille picture to compare with";
+    call.environment = {"LC_ALL", "LC_CTYPE", "LANG"};
+    call.environment.insert(call.environment.end(), c.environment.begin(), c.environment.end());
+    call.arguments.insert(call.arguments.end(), c.arguments.begin(), c.arguments.end());
+    const CallResult result = CallProgram(call);
+    ASSERT_EQ(result.exitCode, 0) << result.errors;
+    EXPECT_EQ(result.output, c.ascii ? BrailleAsAscii(braille.output) : braille.output);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ProgramPictureForm,
+    testing::Values(PictureFormCase{"lang_c", {"LANG=C"}, {}, true},
+                    PictureFormCase{"lc_all_before_lang", {"LANG=C.UTF-8", "LC_ALL=POSIX"}, {}, true},
+                    PictureFormCase{"lc_ctype_latin1", {"LANG=en_US.UTF-8", "LC_CTYPE=de_DE.ISO-8859-1"}, {}, true},
+                    PictureFormCase{"lc_ctype_utf8_before_lang_c", {"LANG=C", "LC_CTYPE=en_GB.UTF-8"}, {}, false},
+                    PictureFormCase{"no_locale_set", {}, {}, false},
+                    PictureFormCase{"ascii_forced", {"LANG=C.UTF-8"}, {"--picture=ascii"}, true},
+                    PictureFormCase{"braille_forced", {"LANG=C"}, {"--picture", "braille"}, false}),
+    [](const testing::TestParamInfo<PictureFormCase>& caseInfo) { return caseInfo.param.name; });
+
+// Returns the plain transcript with each answer and its line end put after
+// its question, as a terminal shows what is typed. An empty answer that opens
+// a picture adds nothing: the picture starts on a line of its own anyway.
+std::string WithAnswers(std::string plain, const std::vector<std::pair<std::string, std::string>>& steps) {
+  std::size_t at = 0;
+  for (const auto& [question, answer] : steps) {
+    at = plain.find(question, at);
+    if (at == std::string::npos) return "(no question " + question + ")";
+    at += question.size();
+    plain.insert(at, answer + "\r\n");
+    at += answer.size() + 2;
+  }
+  return plain;
+}
+
+TEST(ProgramEcho, WritesEachAnswerAfterItsQuestion) {
+  struct EchoSession {
+    SeededProgram seeded;
+    std::vector<std::pair<std::string, std::string>> steps;  // the questions whose answers show
+  };
+  const std::vector<EchoSession> sessions = {
+      {SEEDED_PROGRAMS[0], {{"(should be < 1) ", "0.3"}, {"(0 to exit) ", "200"}, {"(0 to exit) ", "0"}}},
+      {SEEDED_PROGRAMS[2],
+       {{" Number of rows ", "6"}, {"(should be even) ", "8"}, {"(small integer) ", "0"}, {"(y/n)", "y"},
+        {" Number of rows ", "6"}, {"(should be even) ", "8"}, {"(small integer) ", "0"}, {"(y/n)", "n"}}},
+  };
+  for (const EchoSession& session : sessions) {
+    SCOPED_TRACE(session.seeded.program.name);
+    const CallResult plain = Call(session.seeded.program, {"--seed", "3"}, session.seeded.session);
+    const CallResult echoed = Call(session.seeded.program, {"--seed", "3", "--echo"}, session.seeded.session);
+    ASSERT_EQ(plain.exitCode, 0) << plain.errors;
+    ASSERT_EQ(echoed.exitCode, 0) << echoed.errors;
+    EXPECT_EQ(echoed.output, WithAnswers(plain.output, session.steps));
+  }
+  // The start of the sampler's transcript, as at the keyboard.
+  const CallResult echoed = Call(PATHWALK, {"--seed", "3", "--echo"}, SAMPLER_SESSION);
+  const std::string start = BIAS + "0.3\r\n No. of additional trials to find larger X before I give up (0 to exit) 200\r\n"
+                                   "Recordbreaking X-values:\r\n\f\a1-th max\r\n";
+  EXPECT_EQ(echoed.output.substr(0, start.size()), start);
 }
 
 }  // namespace

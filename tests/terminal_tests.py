@@ -10,7 +10,12 @@ Groups:
   signals_in_picture    Ctrl-C and SIGTERM while the picture is shown: the
                         terminal is given back (normal screen, cursor shown,
                         modes as they were) and the program ends by the signal.
-  signals_during_batch  the same while a sampler's long batch runs.
+  signals_during_batch  the same while a sampler's long batch runs (Ctrl-C
+                        twice within a second).
+  batch_stop            Ctrl-C once in a batch at a terminal: the batch's
+                        report for the trials so far, and the dialogue goes
+                        on; Ctrl-C at a question, or with answers from a
+                        pipe, ends the program.
   signal_at_picture_entry  SIGTERM the moment the picture opens, 25 times a
                         program: the terminal must come back every time.
   ending_signals        every other signal that ends a program, the same way.
@@ -33,6 +38,14 @@ Groups:
                         used up; the picture stays until Enter. Answers from a
                         pipe are never used up by the drawing.
   text_before_work      a batch's first line is on the screen before its work.
+  end_of_input_at_question  Ctrl-D at a question (or answers from a pipe that
+                        end) with output on the terminal: the program ends with
+                        0 after a line end.
+  picture_hint          a dim hint on the bottom row below the picture ("any
+                        key: finish drawing" while a slow drawing pauses, then
+                        "Enter: back"); none where the picture fills the height.
+  ascii_picture         LANG=C: the terminal picture in ' .:#', the same cells
+                        as the braille one.
   closed_output         standard output closed early (program | head -c 200):
                         the program ends at once, with nothing on its error
                         output; started with standard input closed it ends
@@ -91,10 +104,14 @@ def set_window_size(fd, rows, columns):
 class TerminalProgram:
     """A program on the slave side of a pseudo-terminal; the test holds the master."""
 
-    def __init__(self, path, rows=24, columns=80, display=None, ignored=(), stdin=None):
-        """display: the DISPLAY to give; ignored: signals ignored at the start; stdin: a descriptor for standard input."""
+    def __init__(self, path, rows=24, columns=80, display=None, ignored=(), stdin=None, locale=None):
+        """display: the DISPLAY to give; ignored: signals ignored at the start; stdin: a descriptor for standard
+        input; locale: the LANG to give, with LC_ALL and LC_CTYPE unset."""
         environment = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
         environment["TERM"] = "xterm"
+        if locale is not None:
+            environment = {k: v for k, v in environment.items() if k not in ("LC_ALL", "LC_CTYPE")}
+            environment["LANG"] = locale
         if display is not None:
             environment["DISPLAY"] = display
         pid, fd = pty.fork()
@@ -261,41 +278,115 @@ def signals_in_picture(paths):
             print("ok:", case)
 
 
+# Biases whose walks never turn away from the target: after a few records the
+# largest X is reached, and a batch of 2147483647 trials then runs on.
+LONG_BATCH_BIASES = {"pathwalk": b"-1", "deadwalk": b"-3"}
+BATCH_REPORT = re.compile(rb"continue|CR to see last path:")
+
+
+def reach_long_batch(name, program):
+    """Answers the sampler's questions until a batch of 2147483647 trials runs on; returns how many ended at a record."""
+    at = program.expect(b"(should be < 1) ")
+    program.send(LONG_BATCH_BIASES[name] + b"\r")
+    for attempt in range(200):
+        at = program.expect(b"(0 to exit) ", at)
+        program.send(b"2147483647\r")
+        came = program.quiet_for(0.5)
+        if not BATCH_REPORT.search(came):
+            return attempt
+        # The batch ended at a record: look at the path and ask again.
+        at = program.expect(BATCH_REPORT, at)
+        program.send(b"\r")
+        at = program.expect(ENTER_PICTURE, at)
+        program.send(b"\r")
+        at = program.expect(LEAVE_PICTURE, at)
+    raise Failure("every batch ended at a record")
+
+
 def signals_during_batch(paths):
-    # Biases whose walks never turn away from the target: after a few records
-    # the largest X is reached, and a batch of 2147483647 trials then runs on.
-    biases = {"pathwalk": b"-1", "deadwalk": b"-3"}
     for name in ("pathwalk", "deadwalk"):
-        for how in ("ctrl-c", "sigterm"):
+        for how in ("ctrl-c twice", "sigterm"):
             case = "%s, %s during a batch of 2147483647 trials" % (name, how)
             with running(case, paths[name]) as program:
-                at = program.expect(b"(should be < 1) ")
-                program.send(biases[name] + b"\r")
-                report = re.compile(rb"continue|CR to see last path:")
-                for attempt in range(200):
-                    at = program.expect(b"(0 to exit) ", at)
-                    program.send(b"2147483647\r")
-                    came = program.quiet_for(0.5)
-                    if not report.search(came):
-                        break
-                    # The batch ended at a record: look at the path and ask again.
-                    at = program.expect(report, at)
-                    program.send(b"\r")
-                    at = program.expect(ENTER_PICTURE, at)
-                    program.send(b"\r")
-                    at = program.expect(LEAVE_PICTURE, at)
-                else:
-                    raise Failure("every batch ended at a record")
+                attempt = reach_long_batch(name, program)
                 since = len(program.output)
                 check(program.output.rfind(ENTER_PICTURE) < program.output.rfind(LEAVE_PICTURE) or
                       ENTER_PICTURE not in program.output, "the picture is shown during the batch")
-                expected = send_signal(program, how)
+                if how == "sigterm":
+                    expected = send_signal(program, how)
+                else:
+                    # The first Ctrl-C asks the batch to end; the second, within a second, ends the program.
+                    program.send(b"\x03")
+                    time.sleep(0.2)
+                    program.send(b"\x03")
+                    expected = signal.SIGINT
                 check_ended_by(program.wait(), expected)
                 check(b"Runtime error" not in program.output, "an error stop")
                 check(ENTER_PICTURE not in program.output[since:], "the picture was entered at the signal")
                 modes = program.modes_now()
                 check(modes[:4] == program.modes_at_start[:4], "the terminal's modes differ from those at the start")
             print("ok: %s (after %d batches that ended at a record)" % (case, attempt))
+
+
+NO_LARGER = {"pathwalk": b"NO LARGER X FOUND\r", "deadwalk": b"NO LARGER X FOUND.\r"}
+COUNT_LINE = re.compile(rb"Count=(\d+)")
+
+
+def batch_stop(paths):
+    """Ctrl-C in a batch at a terminal ends the batch with its report, and the dialogue goes on."""
+    for name in ("pathwalk", "deadwalk"):
+        case = "%s, Ctrl-C during a batch of 2147483647 trials" % name
+        with running(case, paths[name]) as program:
+            reach_long_batch(name, program)
+            since = len(program.output)
+            at = program.expect(b"Ctrl-C: stop the batch", since)
+            done = int(PROGRESS_BYTES.findall(program.output[since:])[-1][0])
+            program.send(b"\x03")
+            at = program.expect(NO_LARGER[name], at)
+            count = COUNT_LINE.search(program.output, at)
+            check(count and int(count.group(1)) >= done, "the report counts %r trials, the line showed %d" %
+                  (count and count.group(1), done))
+            caret = program.output.rfind(b"^C", 0, at)
+            check(caret < 0 or b"\r\x1b[K" in program.output[caret:at], "the echoed ^C stays before the report")
+            program.expect(BATCH_REPORT, at)
+            time.sleep(0.3)
+            check(program.status is None and os.waitpid(program.pid, os.WNOHANG)[0] == 0, "the program ended")
+            # The report's path, then the next batch's question, as after any batch.
+            program.send(b"\r")
+            at = program.expect(ENTER_PICTURE, at)
+            program.send(b"\r")
+            at = program.expect(LEAVE_PICTURE, at)
+            at = program.expect(b"(0 to exit) ", at)
+            program.send(b"0\r")
+            status = program.wait()
+            check(os.WIFEXITED(status) and os.WEXITSTATUS(status) == 0, "wait status %#x" % status)
+            check(program.modes_now()[:4] == program.modes_at_start[:4], "the terminal's modes differ")
+        print("ok: %s (report after %s trials)" % (case, count.group(1).decode()))
+    for name in ("pathwalk", "deadwalk"):
+        case = "%s, Ctrl-C at the question for the trials" % name
+        with running(case, paths[name]) as program:
+            at = program.expect(b"(should be < 1) ")
+            program.send(b"0.5\r")
+            program.expect(b"(0 to exit) ", at)
+            program.send(b"\x03")
+            check_ended_by(program.wait(), signal.SIGINT)
+        print("ok:", case)
+    # Answers from a pipe: a batch that runs on, then Ctrl-C at the terminal ends the program.
+    case = "pathwalk, answers from a pipe, Ctrl-C during a long batch"
+    read_end, write_end = os.pipe()
+    os.write(write_end, b"-1\n" + b"2147483647\n\n\n" * 200)
+    try:
+        with running(case, paths["pathwalk"], stdin=read_end) as program:
+            at = program.expect(PROGRESS_BYTES)
+            time.sleep(0.3)
+            check(b"Ctrl-C" not in program.output, "the progress line offers Ctrl-C with input from a pipe")
+            program.send(b"\x03")
+            check_ended_by(program.wait(), signal.SIGINT)
+            check(b"NO LARGER" not in program.output[at:], "a report after Ctrl-C with input from a pipe")
+    finally:
+        os.close(read_end)
+        os.close(write_end)
+    print("ok:", case)
 
 
 def signal_at_picture_entry(paths):
@@ -326,10 +417,18 @@ def end_of_input_in_picture(paths):
 
 
 FRAME_ROW = re.compile(rb"\x1b\[(\d+);1H")
+# The dim hint on the bottom row below a picture, and the erasure of the row's rest.
+HINT = re.compile(rb"\x1b\[(\d+);(\d+)H(?:\x1b\[2m([^\x1b]*)\x1b\[0m)?\x1b\[K")
+
+
+def without_hints(output):
+    """Returns the output without the hint rows of its frames."""
+    return HINT.sub(b"", output)
 
 
 def last_frame(output):
     """Returns the rows of the last complete frame, as text, from its row 1 to the cursor's return home."""
+    output = without_hints(output)
     end = output.rfind(b"\x1b[H")
     begin = output.rfind(b"\x1b[1;1H", 0, end)
     check(begin >= 0 and end > begin, "no complete frame")
@@ -438,6 +537,7 @@ CURSOR_TO = re.compile(rb"\x1b\[(\d+);(\d+)H")
 
 def frame_cells(output):
     """Returns the last complete frame as (row, column, text) of each row written, counted from 1."""
+    output = without_hints(output)
     end = output.rfind(b"\x1b[H")
     check(end >= 0, "no frame")
     begin = output.rfind(b"\x1b[H", 0, end)
@@ -644,6 +744,110 @@ def key_finishes_drawing(paths):
     finally:
         os.close(read_end)
     print("ok:", case)
+
+
+# The first question of each program.
+FIRST_QUESTION = {"pathwalk": b"(should be < 1) ", "deadwalk": b"(should be < 1) ", "rotatour": b" Number of rows ",
+                  "backtour": b"(-1 for exit):"}
+
+
+def end_of_input_at_question(paths):
+    """Ctrl-D at a question ends the program with 0 on a fresh line, so that the shell's prompt starts on its own."""
+    for name in ("pathwalk", "deadwalk", "rotatour", "backtour"):
+        case = "%s, Ctrl-D at its first question" % name
+        with running(case, paths[name]) as program:
+            at = program.expect(FIRST_QUESTION[name])
+            program.send(b"\x04")
+            status = program.wait()
+            check(os.WIFEXITED(status) and os.WEXITSTATUS(status) == 0, "wait status %#x" % status)
+            rest = program.output[at:]
+            check(rest.replace(b"\r", b"") == b"\n", "after the question came %r, not one line end" % rest)
+        print("ok:", case)
+    case = "rotatour, answers from a pipe that ends, on a terminal"
+    read_end, write_end = os.pipe()
+    os.write(write_end, b"6\n")
+    os.close(write_end)
+    try:
+        with running(case, paths["rotatour"], stdin=read_end) as program:
+            status = program.wait()
+            check(os.WIFEXITED(status) and os.WEXITSTATUS(status) == 0, "wait status %#x" % status)
+            rest = program.output[program.output.find(b"(should be even) "):]
+            check(rest.replace(b"\r", b"") == b"(should be even) \n", "the output ends %r" % program.output[-60:])
+    finally:
+        os.close(read_end)
+    print("ok:", case)
+
+
+DIM = b"\x1b[2m"
+
+
+def hints_written(output):
+    """Returns each hint row written: (row, text), text empty for a row cleared of its hint."""
+    return [(int(m.group(1)), (m.group(3) or b"").decode()) for m in HINT.finditer(output)]
+
+
+def picture_hint(paths):
+    """A dim hint on the bottom row where it lies below the picture; none where the picture reaches it."""
+    case = "backtour, a slow drawing in a tall window"
+    with running(case, paths["backtour"], rows=60, columns=80) as program:
+        begin = backtour_picture(program, b"300")  # 15 s a move
+        program.expect(DIM + b"any key: finish drawing", begin)
+        program.send(b"x")
+        at = program.expect(DIM + b"Enter: back", begin)
+        program.quiet_for(0.5)
+        hints = hints_written(program.output[begin:])
+        check({row for row, _ in hints} == {60}, "hints on rows %r of a window of 60" % sorted({r for r, _ in hints}))
+        check(hints[-1][1] == "Enter: back", "the last hint is %r" % hints[-1][1])
+        rows = last_frame(program.output[begin:])
+        used = [r for r, row in enumerate(rows) if row.strip()]
+        check(used and used[-1] < 59, "the picture reaches the hint's row: rows %r" % used[-3:])
+        check(b"\x1b[60;1H" + DIM in program.output[at - 30:at], "the hint is not at the bottom row's start")
+        finish_backtour(program, begin)
+        check_given_back(program, begin)
+    print("ok:", case)
+    for name in ("rotatour", "pathwalk"):
+        case = "%s, a picture that fills the window's height" % name
+        with running(case, paths[name], rows=24, columns=80) as program:
+            begin = show_picture(name, program)
+            program.quiet_for(0.5)
+            check(DIM not in program.output[begin:], "a hint over the picture: %r" % hints_written(program.output[begin:]))
+            check_frame(last_frame(program.output[begin:]), 24, 80)
+            program.send(b"\r")
+            program.expect(LEAVE_PICTURE, begin)
+            os.kill(program.pid, signal.SIGTERM)
+            program.wait()
+            check_given_back(program, begin)
+        print("ok:", case)
+
+
+ASCII_CELLS = re.compile("^[ .:#]*$")
+
+
+def ascii_picture(paths):
+    """With a locale that is not UTF-8 the terminal picture is drawn in ASCII: the same cells, the same frame."""
+    frames = {}
+    for locale in ("C.UTF-8", "C"):
+        case = "backtour, the terminal picture with LANG=%s" % locale
+        with running(case, paths["backtour"], locale=locale) as program:
+            begin = show_picture("backtour", program)
+            program.quiet_for(0.5)
+            frames[locale] = last_frame(program.output[begin:])
+            check_frame(frames[locale], 24, 80)
+            finish_backtour(program, begin)
+            check_given_back(program, begin)
+        print("ok:", case)
+    check(all(ASCII_CELLS.match(row) for row in frames["C"]), "not only ' .:#' with LANG=C: %r" %
+          [row for row in frames["C"] if not ASCII_CELLS.match(row)][:2])
+
+    def as_ascii(row):
+        marks = []
+        for ch in row:
+            count = bin(ord(ch) - 0x2800).count("1") if ch != " " else 0
+            marks.append(" " if count == 0 else "." if count <= 2 else ":" if count <= 4 else "#")
+        return "".join(marks)
+
+    check(frames["C"] == [as_ascii(row) for row in frames["C.UTF-8"]], "the ASCII frame has other cells than the braille one")
+    print("ok: backtour, the ASCII frame has the braille frame's cells")
 
 
 def text_before_work(paths):
@@ -967,6 +1171,7 @@ def tmux_missing():
 
 SHELL = "env PS1='$ ' bash --norc --noprofile -i"
 PROGRESS = re.compile(r"(\d+) of (\d+) trials, (\d+) trials/s")
+PROGRESS_BYTES = re.compile(PROGRESS.pattern.encode())
 
 
 def suspend_and_resume(paths):
@@ -1049,6 +1254,10 @@ def suspend_and_resume(paths):
         after = int(PROGRESS.findall("\n".join(shell.screen()))[-1][2])
         check(after > 0.6 * before, "%d trials/s before Ctrl-Z, %d after 5 s stopped: the stop was counted" %
               (before, after))
+        # Ctrl-C twice: the first asks the batch to end, the second ends the program.
+        # (Apart: two at once would be one signal.)
+        shell.keys("C-c")
+        time.sleep(0.2)
         shell.keys("C-c")
         shell_run(shell, "true", 4)
     print("ok: %s (%d trials/s before the stop, %d after)" % (case, before, after))
@@ -1097,6 +1306,10 @@ GROUPS = {
     "any_window_size": any_window_size,
     "key_finishes_drawing": key_finishes_drawing,
     "text_before_work": text_before_work,
+    "batch_stop": batch_stop,
+    "end_of_input_at_question": end_of_input_at_question,
+    "picture_hint": picture_hint,
+    "ascii_picture": ascii_picture,
     "nonblocking_streams": nonblocking_streams,
     "write_errors": write_errors,
     "silent_display": silent_display,

@@ -1,5 +1,5 @@
 // The command-line parsing that every program shares, on a small program with
-// the seed and window options and one mode: what each argument list gives
+// the seed, window and dialogue options and one mode: what each argument list gives
 // back, what it writes to either stream, and which mode runs.
 
 #include "CommandLine.h"
@@ -26,6 +26,7 @@ struct DemoProgram {
     platform::DescribeProgram(app, "demo", "Does what demos do.", "Exit status: 0 done.");
     platform::AddSeedOptions(app, seedOptions, 99, "Seed with N");
     platform::AddNoWindowOption(app, consoleOptions);
+    platform::AddDialogueOptions(app, consoleOptions);
     count = app.add_subcommand("count", "Counts");
     count->add_option("--limit", limit, "The limit");
     // A mode's own check, made while parsing, takes the one error path.
@@ -87,6 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"seed_signed", {"--seed", "+5"}, 2, "demo: --seed: '+5' is not a whole number from 0 to 99\n" + USAGE, ""},
         ParseCase{"seed_hexadecimal", {"--seed", "0x1"}, 2,
                   "demo: --seed: '0x1' is not a whole number from 0 to 99\n" + USAGE, ""},
+        ParseCase{"picture_form_unknown", {"--picture", "Braille"}, 2,
+                  "demo: --picture: 'Braille' is not braille or ascii\n" + USAGE, ""},
         ParseCase{"mode_unknown_option", {"count", "--bogus"}, 2,
                   "demo: The following argument was not expected: --bogus\nUsage: demo count [OPTIONS]\n", ""},
         ParseCase{"mode_check_fails", {"count", "--limit", "-1"}, 2,
@@ -95,16 +98,25 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CommandLineOptions, KeepTheValuesGiven) {
   DemoProgram program;
-  ASSERT_EQ(program.Parse({"--seed", "99", "--show-seed", "--no-window"}), std::nullopt);
+  ASSERT_EQ(program.Parse({"--seed", "99", "--show-seed", "--no-window", "--picture=ascii", "--echo"}), std::nullopt);
   EXPECT_EQ(program.seedOptions.seed, 99u);
   EXPECT_TRUE(program.seedOptions.show);
   EXPECT_FALSE(program.consoleOptions.allowWindow);
+  EXPECT_EQ(program.consoleOptions.picture, platform::CellForm::Ascii);
+  EXPECT_TRUE(program.consoleOptions.echoAnswers);
+  EXPECT_EQ(program.consoleOptions.programName, "demo");
+
+  DemoProgram braille;
+  ASSERT_EQ(braille.Parse({"--picture", "braille"}), std::nullopt);
+  EXPECT_EQ(braille.consoleOptions.picture, platform::CellForm::Braille);
 
   DemoProgram plain;
   ASSERT_EQ(plain.Parse({}), std::nullopt);
   EXPECT_EQ(plain.seedOptions.seed, std::nullopt);
   EXPECT_FALSE(plain.seedOptions.show);
   EXPECT_TRUE(plain.consoleOptions.allowWindow);
+  EXPECT_EQ(plain.consoleOptions.picture, std::nullopt);
+  EXPECT_FALSE(plain.consoleOptions.echoAnswers);
 }
 
 TEST(CommandLineOptions, TheSeedGivenWinsOverTheClock) {

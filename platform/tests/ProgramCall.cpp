@@ -32,6 +32,13 @@ pid_t Start(const ProgramCall& call, int input, int output, int errors) {
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
   }
+  for (const std::string& change : call.environment) {
+    const std::size_t equals = change.find('=');
+    if (equals == std::string::npos)
+      unsetenv(change.c_str());
+    else
+      setenv(change.substr(0, equals).c_str(), change.c_str() + equals + 1, 1);
+  }
   execv(call.path.c_str(), argv.data());
   _exit(127);
 }

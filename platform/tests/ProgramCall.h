@@ -17,6 +17,8 @@ struct ProgramCall {
   std::string outputFile = {};  // when set, standard output goes to this file instead
   bool outputOnTerminal = false; // standard output on a pseudo-terminal of 80 by 24 cells
   double timeoutSeconds = 20;
+  // Changes to the environment, in order: "NAME=VALUE" sets NAME, "NAME" unsets it.
+  std::vector<std::string> environment = {};
 };
 
 struct CallResult {

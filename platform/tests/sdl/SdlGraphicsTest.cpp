@@ -151,6 +151,20 @@ TEST_F(PlatformSdlWindow, APauseLongEnoughForAFrameShowsTheLinesBeforeIt) {
   EXPECT_TRUE(ShowsExactly(graphics, {{10, 10, 300, 200}}));
 }
 
+TEST_F(PlatformSdlWindow, TheTitleIsTheProgramsNameAndTheHint) {
+  SdlGraphics named{output, false, -1, std::make_unique<platform::RecordingGraphics>(), "rotatour"};
+  named.EnterGraphics();
+  ASSERT_TRUE(named.InWindow());
+  EXPECT_STREQ(SDL_GetWindowTitle(named.Window()), "rotatour - Enter: back");
+  // A pause of the drawing: how to finish it, then how to leave once the wait for Enter begins.
+  named.Line(10, 10, 300, 200);
+  named.Pause(1);
+  EXPECT_STREQ(SDL_GetWindowTitle(named.Window()), "rotatour - any key: finish drawing");
+  named.BeforeWait();
+  EXPECT_STREQ(SDL_GetWindowTitle(named.Window()), "rotatour - Enter: back");
+  named.Shutdown();
+}
+
 // Pushes a key press into the window's event queue.
 void PushKey(SDL_Window* window, SDL_Keycode key) {
   SDL_Event event{};
