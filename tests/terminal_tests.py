@@ -220,15 +220,19 @@ def check_ended_by(status, signal_number):
 
 
 @contextlib.contextmanager
-def running(case, path, **window):
-    """Starts the program in a terminal for one case; a failure names the case; the program is always ended."""
-    program = TerminalProgram(path, **window)
+def for_case(case, resource):
+    """Yields the started program or terminal for one case; a failure names the case; it is always closed."""
     try:
-        yield program
+        yield resource
     except Failure as failure:
         raise Failure("%s: %s" % (case, failure))
     finally:
-        program.close()
+        resource.close()
+
+
+def running(case, path, **window):
+    """Starts the program in a terminal for one case."""
+    return for_case(case, TerminalProgram(path, **window))
 
 
 def send_signal(program, how):
@@ -1130,15 +1134,9 @@ class Tmux:
         shutil.rmtree(self.directory, ignore_errors=True)
 
 
-@contextlib.contextmanager
 def in_tmux(case, command, **size):
-    terminal = Tmux(command, **size)
-    try:
-        yield terminal
-    except Failure as failure:
-        raise Failure("%s: %s" % (case, failure))
-    finally:
-        terminal.close()
+    """Starts the command in a tmux window for one case."""
+    return for_case(case, Tmux(command, **size))
 
 
 BRAILLE = re.compile("^[\u2800-\u28ff ]*$")

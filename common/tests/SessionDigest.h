@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,15 @@ std::vector<std::string> AllDigestLines(RunSession run) {
   std::vector<std::string> lines;
   for (const std::string& bias : BIASES)
     for (std::int32_t seed : SEEDS) lines.push_back(DigestLine(bias, seed, run(Script(bias), seed)));
+  return lines;
+}
+
+// Returns the lines of a recorded file that are not comments.
+inline std::vector<std::string> RecordedLines(const char* path) {
+  std::ifstream file(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(file, line);)
+    if (!line.empty() && line[0] != '#') lines.push_back(line);
   return lines;
 }
 

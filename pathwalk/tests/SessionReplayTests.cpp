@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -14,17 +13,8 @@
 
 namespace {
 
-// Returns the lines of the recorded file that are not comments.
-std::vector<std::string> RecordedLines(const char* path) {
-  std::ifstream file(path);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(file, line);)
-    if (!line.empty() && line[0] != '#') lines.push_back(line);
-  return lines;
-}
-
 TEST(PathwalkSessionReplay, EverySessionMatchesItsRecording) {
-  const std::vector<std::string> recorded = RecordedLines(RECORDED_SESSIONS);
+  const std::vector<std::string> recorded = session_digest::RecordedLines(RECORDED_SESSIONS);
   const std::vector<std::string> replayed = session_digest::AllDigestLines([](const std::string& script, std::int32_t seed) {
     return testing_support::RunScripted(
         script, [&](platform::Console& c, platform::GraphicsScreen& g) { pathwalk::RunPathwalk(c, g, seed); });
