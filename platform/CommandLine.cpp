@@ -64,6 +64,8 @@ void DescribeProgram(CLI::App& app, const std::string& name, const std::string& 
   app.set_help_flag("-h,--help", "Print this help and exit");
   app.set_version_flag("--version", name + " " + GRIDPATHS_VERSION, "Print the name and version and exit");
   app.get_formatter()->column_width(OPTION_COLUMN_WIDTH);
+  // One mode at a time: a second mode's name after the first is a stray word.
+  app.require_subcommand(0, 1);
 }
 
 void AddNoWindowOption(CLI::App& app, ConsoleOptions& options) {
@@ -128,9 +130,27 @@ std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv, std::o
   } catch (const CLI::CallForVersion& version) {
     out << version.what() << '\n';
     return 0;
+  } catch (const CLI::ExtrasError&) {
+    // The stray words, in the order they were typed.
+    const std::vector<std::string> extras = app.remaining(true);
+    err << app.get_name() << ": the following " << (extras.size() == 1 ? "word was" : "words were")
+        << " not expected:";
+    for (const std::string& word : extras) err << ' ' << word;
+    err << '\n' << UsageLine(app) << '\n';
+    return EXIT_BAD_USAGE;
   } catch (const CLI::ParseError& error) {
     err << app.get_name() << ": " << error.what() << '\n' << UsageLine(app) << '\n';
     return EXIT_BAD_USAGE;
+  }
+  // The program's own options belong to its dialogue; a mode has its own.
+  if (const std::vector<CLI::App*> modes = app.get_subcommands(); !modes.empty()) {
+    for (const CLI::Option* option : app.get_options()) {
+      if (option->count() == 0) continue;
+      err << app.get_name() << ": " << option->get_name() << " is an option of the dialogue, not of "
+          << modes.front()->get_name() << '\n'
+          << UsageLine(app) << '\n';
+      return EXIT_BAD_USAGE;
+    }
   }
   return std::nullopt;
 }

@@ -96,9 +96,9 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"backtour_version", BACKTOUR, {"--version"}, "", 0, "backtour " + VERSION + "\n", ""},
         // Bad options: one line and the usage line, and the dialogue never starts.
         ArgumentCase{"pathwalk_unknown_option", PATHWALK, {"--bogus"}, PATHWALK_QUIT, 2, "",
-                     "pathwalk: The following argument was not expected: --bogus\n" + Usage(PATHWALK)},
+                     "pathwalk: the following word was not expected: --bogus\n" + Usage(PATHWALK)},
         ArgumentCase{"rotatour_extra_word", ROTATOUR, {"again"}, ROTATOUR_QUIT, 2, "",
-                     "rotatour: The following argument was not expected: again\n" + Usage(ROTATOUR)},
+                     "rotatour: the following word was not expected: again\n" + Usage(ROTATOUR)},
         ArgumentCase{"deadwalk_missing_seed", DEADWALK, {"--seed"}, PATHWALK_QUIT, 2, "",
                      "deadwalk: --seed: 1 required N missing\n" + Usage(DEADWALK)},
         ArgumentCase{"pathwalk_seed_above_range", PATHWALK, {"--seed", "32000"}, PATHWALK_QUIT, 2, "",
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "rotatour: --seed: '18446744073709551616' is not a whole number from 0 to 18446744073709551615\n" +
                          Usage(ROTATOUR)},
         ArgumentCase{"backtour_has_no_seed", BACKTOUR, {"--show-seed"}, BACKTOUR_QUIT, 2, "",
-                     "backtour: The following argument was not expected: --show-seed\n" + Usage(BACKTOUR)},
+                     "backtour: the following word was not expected: --show-seed\n" + Usage(BACKTOUR)},
         ArgumentCase{"rotatour_unknown_picture_form", ROTATOUR, {"--picture=sixel"}, ROTATOUR_QUIT, 2, "",
                      "rotatour: --picture: 'sixel' is not braille or ascii\n" + Usage(ROTATOUR)},
         ArgumentCase{"pathwalk_picture_form_missing", PATHWALK, {"--picture"}, PATHWALK_QUIT, 2, "",

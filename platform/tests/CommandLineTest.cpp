@@ -28,6 +28,7 @@ struct DemoProgram {
     platform::AddNoWindowOption(app, consoleOptions);
     platform::AddDialogueOptions(app, consoleOptions);
     count = app.add_subcommand("count", "Counts");
+    app.add_subcommand("list", "Lists");
     count->add_option("--limit", limit, "The limit");
     // A mode's own check, made while parsing, takes the one error path.
     count->callback([this] {
@@ -79,8 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"short_help", {"-h"}, 0, "", "Does what demos do.\n\n" + USAGE},
         ParseCase{"mode_help", {"count", "--help"}, 0, "", "Counts\nUsage: demo count [OPTIONS]\n"},
         ParseCase{"version", {"--version"}, 0, "", std::string("demo ") + GRIDPATHS_VERSION + "\n"},
-        ParseCase{"unknown_option", {"--bogus"}, 2, "demo: The following argument was not expected: --bogus\n" + USAGE, ""},
-        ParseCase{"extra_word", {"word"}, 2, "demo: The following argument was not expected: word\n" + USAGE, ""},
+        ParseCase{"unknown_option", {"--bogus"}, 2, "demo: the following word was not expected: --bogus\n" + USAGE, ""},
+        ParseCase{"extra_word", {"word"}, 2, "demo: the following word was not expected: word\n" + USAGE, ""},
         ParseCase{"missing_value", {"--seed"}, 2, "demo: --seed: 1 required N missing\n" + USAGE, ""},
         ParseCase{"seed_too_large", {"--seed", "100"}, 2,
                   "demo: --seed: '100' is not a whole number from 0 to 99\n" + USAGE, ""},
@@ -91,7 +92,13 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"picture_form_unknown", {"--picture", "Braille"}, 2,
                   "demo: --picture: 'Braille' is not braille or ascii\n" + USAGE, ""},
         ParseCase{"mode_unknown_option", {"count", "--bogus"}, 2,
-                  "demo: The following argument was not expected: --bogus\nUsage: demo count [OPTIONS]\n", ""},
+                  "demo: the following word was not expected: --bogus\nUsage: demo count [OPTIONS]\n", ""},
+        ParseCase{"stray_words_in_order", {"count", "a", "--b", "c"}, 2,
+                  "demo: the following words were not expected: a --b c\nUsage: demo count [OPTIONS]\n", ""},
+        ParseCase{"second_mode", {"count", "list"}, 2,
+                  "demo: the following word was not expected: list\nUsage: demo count [OPTIONS]\n", ""},
+        ParseCase{"program_option_with_mode", {"--seed", "5", "count"}, 2,
+                  "demo: --seed is an option of the dialogue, not of count\nUsage: demo count [OPTIONS]\n", ""},
         ParseCase{"mode_check_fails", {"count", "--limit", "-1"}, 2,
                   "demo: --limit: must not be negative\nUsage: demo count [OPTIONS]\n", ""}),
     [](const testing::TestParamInfo<ParseCase>& caseInfo) { return caseInfo.param.name; });
