@@ -189,14 +189,15 @@ def signals(programs):
         process.send_signal(signal.SIGINT)
         out, _ = process.communicate(timeout=TIMEOUT)
         check("STOPPED EARLY" in out and process.returncode == 130, f"{name}: text after SIGINT {out!r}")
-    # A second SIGINT ends the run at once, without a summary: a block of 65536 pruned walks on
-    # 32x32 takes many seconds, so after the first alone the program would still be running.
+    # A second SIGINT ends the run at once, without a summary: one job's first block of 65536
+    # pruned walks on 32x32 at bias 0.9 takes seconds, so the first SIGINT alone would still be
+    # waiting for it when the second comes a tenth of a second later.
     program = programs["pathwalk"]
-    process = subprocess.Popen([program, "estimate", "--trials", "1e15", "--grid", "32x32", "--jobs", "1"],
-                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-    time.sleep(1.5)
-    process.send_signal(signal.SIGINT)
+    process = subprocess.Popen([program, "estimate", "--trials", "1e15", "--grid", "32x32", "--bias", "0.9",
+                                "--jobs", "1"], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     time.sleep(0.5)
+    process.send_signal(signal.SIGINT)
+    time.sleep(0.1)
     check(process.poll() is None, f"pathwalk ended at the first SIGINT: {process.returncode}")
     process.send_signal(signal.SIGINT)
     out, _ = process.communicate(timeout=10)
