@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "EstimateSummary.h"
+#include "LineFit.h"
 
 namespace estimate {
 
@@ -89,7 +90,7 @@ void ProgressBar::Show(const RunProgress& progress, bool stopping) {
   if (!onTerminal_) return;
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
   std::string line = "\r";
-  line += Text(progress, trials_, seconds, stopping);
+  line += platform::FitToColumns(Text(progress, trials_, seconds, stopping), platform::TerminalColumns(STDERR_FILENO));
   line += "\x1b[K";
   WriteError(line);
   shown_ = true;

@@ -1,7 +1,11 @@
 #include "ProgressLine.h"
 
-#include <cstdio>
+#include <unistd.h>
 
+#include <cstdio>
+#include <string>
+
+#include "LineFit.h"
 #include "TerminalModes.h"
 
 namespace platform {
@@ -35,10 +39,10 @@ void ProgressLine::Refresh() {
   if (running < SHOW_AFTER || (shown_ && !continued && now - lastShown_ < REFRESH_EVERY)) return;
   const double seconds = std::chrono::duration<double>(running).count();
   char text[128];
-  std::snprintf(text, sizeof text, "\r  %lld of %lld trials, %.0f trials/s%s\x1b[K", static_cast<long long>(done_),
+  std::snprintf(text, sizeof text, "  %lld of %lld trials, %.0f trials/s%s", static_cast<long long>(done_),
                 static_cast<long long>(batchLimit_), static_cast<double>(done_) / seconds,
                 BatchStopsAllowed() ? ", Ctrl-C: stop the batch" : "");
-  console_.Write(text);
+  console_.Write("\r" + FitToColumns(text, TerminalColumns(STDOUT_FILENO)) + "\x1b[K");
   console_.Flush();
   shown_ = true;
   lastShown_ = now;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Graphics.h"
+#include "LineFit.h"
 #include "ProgramRunner.h"
 
 namespace {
@@ -143,3 +144,17 @@ TEST(PlatformConsole, ClearScreenAndBellOffTheTerminal) {
 }
 
 }  // namespace
+
+// A status line rewritten in place is cut one column short of the edge, and
+// never in the middle of a character.
+TEST(PlatformLineFit, CutsToOneColumnShortOfTheWidth) {
+  struct Case {
+    const char* text;
+    int columns;
+    const char* fitted;
+  };
+  for (const Case& c : {Case{"12345", 0, "12345"}, Case{"12345", 6, "12345"}, Case{"12345", 5, "1234"},
+                        Case{"12345", 1, ""}, Case{"a\xC2\xB1" "b", 3, "a\xC2\xB1"}, Case{"a\xC2\xB1" "b", 2, "a"},
+                        Case{"\xE2\xA0\x81\xE2\xA0\x82", 2, "\xE2\xA0\x81"}})
+    EXPECT_EQ(platform::FitToColumns(c.text, c.columns), c.fitted) << c.text << " in " << c.columns;
+}
