@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace estimate {
 
@@ -25,6 +26,17 @@ std::optional<double> Finite(long double value) {
 std::string Number(double value) {
   char text[40];
   std::snprintf(text, sizeof text, "%.6g", value);
+  return text;
+}
+
+// Returns the shortest decimal text that reads back as the value: the bias is
+// shown so that it can be typed again for the same run.
+std::string Exact(double value) {
+  char text[40];
+  for (int digits = 1; digits <= 17; ++digits) {
+    std::snprintf(text, sizeof text, "%.*g", digits, value);
+    if (std::strtod(text, nullptr) == value) break;
+  }
   return text;
 }
 
@@ -93,10 +105,11 @@ Summary Summarize(const RunParameters& parameters, const RunSums& sums, bool sto
 
 std::string SummaryText(const Summary& s) {
   const RunParameters& p = s.parameters;
-  std::string text = p.program + " estimate: " + p.Grid() + " grid, bias " + Number(p.bias) + ", seed " +
+  std::string text = p.program + " estimate: " + p.Grid() + " grid, bias " + Exact(p.bias) + ", seed " +
                      std::to_string(p.seed) + "\n";
   if (p.deadEnds) {
-    text += "  (the paths deadwalk's walk can reach: it always steps from the node above the target onto it)\n";
+    text += "  (the paths deadwalk's walk can reach: it always steps from the node above\n"
+            "  the target onto it)\n";
   }
   if (s.stoppedEarly) {
     text += "  STOPPED EARLY: " + std::to_string(s.trials) + " of " + std::to_string(p.trials) +

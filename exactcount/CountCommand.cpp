@@ -99,7 +99,7 @@ ModeCommand AddCountCommand(CLI::App& program, PathSet set) {
   command->add_flag("--json", settings->json, "Print one JSON object: program, grid, count, seconds, states");
   command
       ->add_option("--max-memory", settings->maxMemory,
-                   "The most memory the count may take, in bytes or with K, M, G or T (default 4G)")
+                   "The most memory the count may take: bytes, or K, M, G, T")
       ->type_name("SIZE")
       ->check(CLI::Validator(
           [](std::string& text) {

@@ -155,6 +155,16 @@ TEST(ProgramHelp, FitsIn80ColumnsAndNamesTheUsageAndEveryExitStatus) {
 
 // The help and the modes' reports write whole texts; one that cannot be
 // written is a write error, not a success.
+TEST(ProgramHelp, EveryModesHelpFitsIn80Columns) {
+  for (const Program& program : {PATHWALK, DEADWALK})
+    for (const char* mode : {"count", "estimate", "merge"}) {
+      SCOPED_TRACE(program.name + " " + mode);
+      const CallResult result = Call(program, {mode, "--help"});
+      ASSERT_EQ(result.exitCode, 0);
+      for (const std::string& line : Lines(result.output)) EXPECT_LE(line.size(), 80u) << line;
+    }
+}
+
 TEST(ProgramHelp, AHelpOrReportThatCannotBeWrittenIsAWriteError) {
   const std::vector<std::pair<Program, std::vector<std::string>>> calls{
       {PATHWALK, {"--help"}},
