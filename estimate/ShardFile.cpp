@@ -144,14 +144,26 @@ MergedRun MergeShards(const std::string& program, const std::vector<ShardResult>
   merged.parameters = first.parameters;
   for (const ShardResult& shard : shards) {
     const RunParameters& p = shard.parameters;
-    if (p.program != first.parameters.program || p.rows != first.parameters.rows ||
-        p.cols != first.parameters.cols || std::signbit(p.bias) != std::signbit(first.parameters.bias) ||
-        p.bias != first.parameters.bias || p.seed != first.parameters.seed ||
-        p.trials != first.parameters.trials || shard.shardCount != first.shardCount) {
+    const RunParameters& q = first.parameters;
+    // The first setting in which the shard differs from the first one, named with both values.
+    std::string differs;
+    if (p.program != q.program) {
+      differs = "program " + p.program + " against " + q.program;
+    } else if (p.rows != q.rows || p.cols != q.cols) {
+      differs = "grid " + p.Grid() + " against " + q.Grid();
+    } else if (std::signbit(p.bias) != std::signbit(q.bias) || p.bias != q.bias) {
+      differs = "bias " + ExactText(p.bias) + " against " + ExactText(q.bias);
+    } else if (p.seed != q.seed) {
+      differs = "seed " + std::to_string(p.seed) + " against " + std::to_string(q.seed);
+    } else if (p.trials != q.trials) {
+      differs = "trials " + std::to_string(p.trials) + " against " + std::to_string(q.trials);
+    } else if (shard.shardCount != first.shardCount) {
+      differs = "shard count " + std::to_string(shard.shardCount) + " against " + std::to_string(first.shardCount);
+    }
+    if (!differs.empty()) {
       throw ShardError("shard " + std::to_string(shard.shardIndex) + "/" + std::to_string(shard.shardCount) +
-                       " is of another run (" + p.Grid() + " bias " + ExactText(p.bias) + " seed " +
-                       std::to_string(p.seed) + " trials " + std::to_string(p.trials) + ") than shard " +
-                       std::to_string(first.shardIndex) + "/" + std::to_string(first.shardCount));
+                       " is of another run than shard " + std::to_string(first.shardIndex) + "/" +
+                       std::to_string(first.shardCount) + ": " + differs);
     }
     if (!seen.insert(shard.shardIndex).second) {
       throw ShardError("shard " + std::to_string(shard.shardIndex) + "/" + std::to_string(shard.shardCount) +

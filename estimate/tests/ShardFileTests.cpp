@@ -68,10 +68,10 @@ TEST(ShardFileTest, ShardsThatDoNotBelongTogetherAreRefused) {
     std::vector<ShardResult> shards;
     const char* message;
   } cases[] = {
-      {"another seed", {Shard(0, 2), Shard(1, 2, otherSeed)}, "another run"},
-      {"another bias", {Shard(0, 2), Shard(1, 2, otherBias)}, "another run"},
-      {"another grid", {Shard(0, 2), Shard(1, 2, otherGrid)}, "another run"},
-      {"another split", {Shard(0, 2), Shard(1, 3)}, "another run"},
+      {"another seed", {Shard(0, 2), Shard(1, 2, otherSeed)}, "another run than shard 0/2: seed "},
+      {"another bias", {Shard(0, 2), Shard(1, 2, otherBias)}, "another run than shard 0/2: bias "},
+      {"another grid", {Shard(0, 2), Shard(1, 2, otherGrid)}, "another run than shard 0/2: grid "},
+      {"another split", {Shard(0, 2), Shard(1, 3)}, "another run than shard 0/2: shard count 3 against 2"},
       {"given twice", {Shard(0, 2), Shard(0, 2), Shard(1, 2)}, "twice"},
       {"one missing", {Shard(0, 3), Shard(2, 3)}, "shard 1/3 is missing"},
       {"none", {}, "no shards"},
