@@ -130,16 +130,18 @@ std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv, std::o
   } catch (const CLI::CallForVersion& version) {
     out << version.what() << '\n';
     return 0;
-  } catch (const CLI::ExtrasError&) {
-    // The stray words, in the order they were typed.
+  } catch (const CLI::ParseError& error) {
+    // Stray words are named first, even where a required option is missing
+    // too: "--bogus" is then the problem the user wants to hear of.
     const std::vector<std::string> extras = app.remaining(true);
+    if (extras.empty()) {
+      err << app.get_name() << ": " << error.what() << '\n' << UsageLine(app) << '\n';
+      return EXIT_BAD_USAGE;
+    }
     err << app.get_name() << ": the following " << (extras.size() == 1 ? "word was" : "words were")
         << " not expected:";
     for (const std::string& word : extras) err << ' ' << word;
     err << '\n' << UsageLine(app) << '\n';
-    return EXIT_BAD_USAGE;
-  } catch (const CLI::ParseError& error) {
-    err << app.get_name() << ": " << error.what() << '\n' << UsageLine(app) << '\n';
     return EXIT_BAD_USAGE;
   }
   // The program's own options belong to its dialogue; a mode has its own.

@@ -20,6 +20,7 @@ struct DemoProgram {
   platform::ConsoleOptions consoleOptions;
   CLI::App* count = nullptr;
   int limit = 0;
+  int from = 0;
   std::ostringstream out, err;
 
   DemoProgram() {
@@ -28,7 +29,7 @@ struct DemoProgram {
     platform::AddNoWindowOption(app, consoleOptions);
     platform::AddDialogueOptions(app, consoleOptions);
     count = app.add_subcommand("count", "Counts");
-    app.add_subcommand("list", "Lists");
+    app.add_subcommand("list", "Lists")->add_option("--from", from, "Where to start")->required();
     count->add_option("--limit", limit, "The limit");
     // A mode's own check, made while parsing, takes the one error path.
     count->callback([this] {
@@ -95,6 +96,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "demo: the following word was not expected: --bogus\nUsage: demo count [OPTIONS]\n", ""},
         ParseCase{"stray_words_in_order", {"count", "a", "--b", "c"}, 2,
                   "demo: the following words were not expected: a --b c\nUsage: demo count [OPTIONS]\n", ""},
+        ParseCase{"stray_word_before_a_missing_option", {"list", "--bogus"}, 2,
+                  "demo: the following word was not expected: --bogus\nUsage: demo list [OPTIONS]\n", ""},
+        ParseCase{"missing_option", {"list"}, 2, "demo: --from is required\nUsage: demo list [OPTIONS]\n", ""},
         ParseCase{"second_mode", {"count", "list"}, 2,
                   "demo: the following word was not expected: list\nUsage: demo count [OPTIONS]\n", ""},
         ParseCase{"program_option_with_mode", {"--seed", "5", "count"}, 2,
