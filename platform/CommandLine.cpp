@@ -116,19 +116,35 @@ std::string UsageLine(const CLI::App& app) {
   return WithoutTrailingLineEnds(formatter->make_usage(&shown, DisplayName(shown)));
 }
 
+// Writes the stray words of a failed parse, in the order they were typed, and the usage line.
+void WriteStrayWords(const CLI::App& app, const std::vector<std::string>& extras, std::ostream& err) {
+  err << app.get_name() << ": the following " << (extras.size() == 1 ? "word was" : "words were") << " not expected:";
+  for (const std::string& word : extras) err << ' ' << word;
+  err << '\n' << UsageLine(app) << '\n';
+}
+
 std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv, std::ostream& out, std::ostream& err) {
   try {
     app.parse(argc, argv);
-  } catch (const CLI::CallForHelp&) {
-    // A mode's help names the program before the mode, as its usage line does.
-    const CLI::App& shown = InnermostParsed(app);
-    out << shown.help(shown.get_parent() != nullptr ? DisplayName(*shown.get_parent()) : "");
-    return 0;
-  } catch (const CLI::CallForAllHelp&) {
-    out << app.help("", CLI::AppFormatMode::All);
-    return 0;
-  } catch (const CLI::CallForVersion& version) {
-    out << version.what() << '\n';
+  } catch (const CLI::Success&) {
+    // --help and --version stop the parse where they stand: a stray word
+    // typed before them still ends the program with the usage error.
+    if (const std::vector<std::string> extras = app.remaining(true); !extras.empty()) {
+      WriteStrayWords(app, extras, err);
+      return EXIT_BAD_USAGE;
+    }
+    try {
+      throw;
+    } catch (const CLI::CallForHelp&) {
+      // A mode's help names the program before the mode, as its usage line does.
+      const CLI::App& shown = InnermostParsed(app);
+      out << shown.help(shown.get_parent() != nullptr ? DisplayName(*shown.get_parent()) : "");
+    } catch (const CLI::CallForAllHelp&) {
+      out << app.help("", CLI::AppFormatMode::All);
+    } catch (const CLI::CallForVersion& version) {
+      out << version.what() << '\n';
+    } catch (const CLI::Success&) {
+    }
     return 0;
   } catch (const CLI::ParseError& error) {
     // Stray words are named first, even where a required option is missing
@@ -138,10 +154,7 @@ std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv, std::o
       err << app.get_name() << ": " << error.what() << '\n' << UsageLine(app) << '\n';
       return EXIT_BAD_USAGE;
     }
-    err << app.get_name() << ": the following " << (extras.size() == 1 ? "word was" : "words were")
-        << " not expected:";
-    for (const std::string& word : extras) err << ' ' << word;
-    err << '\n' << UsageLine(app) << '\n';
+    WriteStrayWords(app, extras, err);
     return EXIT_BAD_USAGE;
   }
   // The program's own options belong to its dialogue; a mode has its own.
