@@ -93,30 +93,6 @@ inline NodePair Spread(const PairGrid& grid, NodePair set, NodePair open) {
   return set | (moved & open);
 }
 
-// Returns reached grown by one round of moves over open, as GrowRoundBy
-// (ReachFlood.h) moves it: up a row, left, up, left, down, right.
-inline NodePair GrowRound(const PairGrid& grid, NodePair reached, NodePair open) {
-  const int row = grid.columns;
-  NodePair grown = reached | (Lower(reached, row) & open);
-  grown = grown | (Lower(grown & grid.leavesLeft, 1) & open);
-  grown = grown | (Lower(grown, row) & open);
-  grown = grown | (Lower(grown & grid.leavesLeft, 1) & open);
-  grown = grown | (Higher(grown, row) & open);
-  grown = grown | (Higher(grown & grid.leavesRight, 1) & open);
-  return grown;
-}
-
-// Returns the nodes that the flood from the target over open reaches: the
-// target (which must be open) and every open node joined to it.
-inline NodePair PairFloodFromTarget(const PairGrid& grid, NodePair open) {
-  NodePair reached = PairOf(grid.target);
-  for (;;) {
-    const NodePair grown = GrowRound(grid, reached, open);
-    if (grown == reached) return reached;
-    reached = grown;
-  }
-}
-
 // The walk has just entered node, failing the ring test with the open cells
 // cellBits (CellBits) about it, and open, closed before (RingTest.h), has
 // lost it. Returns open closed again: without every region that no longer
