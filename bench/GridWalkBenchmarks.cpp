@@ -1,8 +1,10 @@
 // Whole walks of the gridwalks walker: the pruned walk and the walk with dead
 // ends on grids from 11 by 11 to 32 by 32, at the bias given as a
 // percentage, drawing from a counter-based Philox stream (four uniforms per
-// call, keyed by a seed and counted by trial) or, to show the walk's own
-// cost, from a plain 64-bit mixing generator.
+// call, keyed by a seed and counted by trial), from the stream that the
+// estimate mode draws (Philox-2x64-10, two uniforms per call, counted by
+// trial and call) or, to show the walk's own cost, from a plain 64-bit
+// mixing generator.
 
 #include <benchmark/benchmark.h>
 
@@ -45,6 +47,28 @@ class PhiloxUniforms {
   int left_ = 0;
 };
 
+// Uniforms as the estimate mode draws them: Philox2x64 keyed by the seed at
+// the counters (trial, 0), (trial, 1), ..., two uniforms per counter.
+class EstimateUniforms {
+ public:
+  EstimateUniforms(std::uint64_t seed, std::uint64_t trial) : key_{{seed}}, counter_{{trial, 0}} {}
+  double operator()() {
+    if (next_ == 2) {
+      words_ = generator_(counter_, key_);
+      ++counter_.v[1];
+      next_ = 0;
+    }
+    return ToUniform(words_.v[next_++]);
+  }
+
+ private:
+  r123::Philox2x64 generator_;
+  r123::Philox2x64::key_type key_;
+  r123::Philox2x64::ctr_type counter_;
+  r123::Philox2x64::ctr_type words_{};
+  int next_ = 2;
+};
+
 // Uniforms from the splitmix64 sequence.
 class MixUniforms {
  public:
@@ -76,6 +100,16 @@ void BM_GridWalkPhilox(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+void BM_GridWalkEstimateDraws(benchmark::State& state) {
+  const GridWalker walker = MakeWalker(state);
+  std::uint64_t trial = 0;
+  for (auto _ : state) {
+    EstimateUniforms uniforms(1, trial++);
+    benchmark::DoNotOptimize(walker.Run(uniforms));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
 void BM_GridWalkMix(benchmark::State& state) {
   const GridWalker walker = MakeWalker(state);
   MixUniforms uniforms;
@@ -95,6 +129,7 @@ void GridCases(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_GridWalkPhilox)->Apply(GridCases);
+BENCHMARK(BM_GridWalkEstimateDraws)->Apply(GridCases);
 BENCHMARK(BM_GridWalkMix)->Apply(GridCases);
 
 }  // namespace

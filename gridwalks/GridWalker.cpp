@@ -1,5 +1,6 @@
 #include "GridWalker.h"
 
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -25,6 +26,26 @@ double CheckedBias(double bias) {
 
 GridWalker::GridWalker(WalkKind kind, int rows, int cols, double bias)
     : kind_(kind), bias_(CheckedBias(bias)), grid_(CheckedGeometry(rows, cols)), table_(BuildStepTable(grid_, kind, bias_)),
-      windowMasks_(WindowMasks(grid_)) {}
+      windowMasks_(WindowMasks(grid_)) {
+  if (kind_ != WalkKind::Pruned || !FitsPair(grid_)) return;
+  pairs_ = true;
+  pairGrid_ = MakePairGrid(grid_);
+  constexpr double BEYOND = std::numeric_limits<double>::infinity();
+  pairFactors_.push_back({1.0, 1.0, 1.0});
+  for (const Weighing& w : table_.weighings) pairFactors_.push_back(w.factor);
+  pairSteps_.reserve(table_.entries.size());
+  for (const StepEntry& entry : table_.entries) {
+    const bool drawn = entry.Kind() == StepEntry::DRAWN;
+    // Nodes below 128; a step without a draw only ever takes its first slot.
+    PairStep step{BEYOND, BEYOND, 0, 0};
+    for (int k = 0; k < MAX_CHOICES; ++k) step.nodes |= static_cast<std::uint32_t>(entry.Choice(drawn ? k : 0)) << (8 * k);
+    if (drawn) {
+      step.firstBound = entry.firstBound;
+      step.secondBound = entry.secondBound;
+      step.weighing = static_cast<std::uint32_t>(entry.WeighingIndex() + 1);
+    }
+    pairSteps_.push_back(step);
+  }
+}
 
 }  // namespace gridwalks

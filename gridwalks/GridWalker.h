@@ -29,6 +29,7 @@
 #include "GridGeometry.h"
 #include "NodeSet.h"
 #include "NodeWindow.h"
+#include "PairFlood.h"
 #include "ReachFlood.h"
 #include "RingTest.h"
 #include "StepTable.h"
@@ -88,6 +89,9 @@ class GridWalker {
   // Runs the walk with node sets of as many words as the grid needs.
   template <WalkKind K, class Source, class Trace>
   TrialOutcome RunSized(Source& next, Trace& trace) const {
+    if constexpr (K == WalkKind::Pruned) {
+      if (pairs_) return WalkPair(next, trace);
+    }
     switch (grid_.words) {
       case 1: return Walk<1, K>(next, trace);
       case 2: return Walk<2, K>(next, trace);
@@ -161,11 +165,71 @@ class GridWalker {
     }
   }
 
+  // A step of the pruned walk on a grid that fits a NodePair: the bounds of
+  // its draw, slot (u >= firstBound) + (u >= secondBound); the open slots'
+  // nodes in slot order in bytes 0 to 2 of nodes (slots beyond the choices
+  // repeat the first); and the index of the factors that X is multiplied by.
+  // Weighing 0 is the step without a draw: its bounds lie beyond every
+  // uniform and its factors are 1, so that the choice is slot 0 and X stays
+  // as it is.
+  struct PairStep {
+    double firstBound;
+    double secondBound;
+    std::uint32_t nodes;
+    std::uint32_t weighing;
+  };
+  using Factors = std::array<double, MAX_CHOICES>;
+
+  // Returns the open cells about node in the set (CellBits), and in bit 8 whether they pass the ring test.
+  unsigned CellsAbout(NodePair open, int node) const {
+    return WINDOW_CELLS[WindowAbout(open, node, pairGrid_.columns) & windowMasks_[static_cast<std::size_t>(node)]];
+  }
+
+  // The pruned walk with its open set in a NodePair. The windows about all
+  // three choices are read while the draw decides among them; entering the
+  // choice changes no cell of the ring about it.
+  template <class Source, class Trace>
+  TrialOutcome WalkPair(Source& next, Trace& trace) const {
+    const PairStep* const steps = pairSteps_.data();
+    const Factors* const factors = pairFactors_.data();
+    const int target = grid_.target;
+    constexpr unsigned SIDE_BITS = (1u << SIDES) - 1;
+    NodePair open = Without(pairGrid_.all, PairOf(0));
+    int node = 0;
+    int length = 0;
+    double x = 1;
+    unsigned sides = CellsAbout(open, node) & SIDE_BITS;
+    trace.Enter(node);
+    for (;;) {
+      const PairStep& step = steps[(static_cast<std::size_t>(node) << SIDES) | sides];
+      double u = 0;
+      if (step.weighing != 0) u = next();
+      const unsigned slot = static_cast<unsigned>(u >= step.firstBound) + static_cast<unsigned>(u >= step.secondBound);
+      x *= factors[step.weighing][slot];
+      node = static_cast<int>((step.nodes >> (8 * slot)) & 0xFF);
+      const unsigned cells = CellsAbout(open, node);
+      ++length;
+      trace.Enter(node);
+      if (node == target) return {x, length, grid_.nodes - 1 - length, false};
+      open = Without(open, PairOf(node));
+      sides = cells & SIDE_BITS;
+      if (!(cells & WINDOW_JOINED)) [[unlikely]] {
+        open = PairCloseCutOff(pairGrid_, open, node, cells & ((1u << CELLS) - 1));
+        sides = CellsAbout(open, node) & SIDE_BITS;
+      }
+    }
+  }
+
   WalkKind kind_;
   double bias_;
   GridGeometry grid_;
   StepTable table_;
   std::vector<std::uint16_t> windowMasks_;  // per node, the window bits on the grid
+  bool pairs_ = false;                      // the pruned walk keeps its open set in a NodePair
+  PairGrid pairGrid_;
+  std::vector<PairStep> pairSteps_;         // index node * 16 + open sides, as the step table's
+  std::vector<Factors> pairFactors_;        // 0 the step without a draw, then the step table's weighings
+
 };
 
 }  // namespace gridwalks

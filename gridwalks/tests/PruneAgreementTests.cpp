@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "GridGeometry.h"
+#include "PairFlood.h"
 #include "ReachFlood.h"
 #include "RingTest.h"
 #include "WalkReference.h"
@@ -34,10 +35,21 @@ reference::Flags ToFlags(const NodeSet<W>& set, int nodes) {
   return flags;
 }
 
+// Returns the set as a NodePair (W of 1 or 2).
+template <int W>
+gridwalks::NodePair ToPair(const NodeSet<W>& set) {
+  static_assert(W <= 2);
+  if constexpr (W == 1)
+    return {set.word[0], 0};
+  else
+    return {set.word[0], set.word[1]};
+}
+
 // Replays walks of the pruned walk node by node. At every state: the flood
 // from the target agrees with the plain flood; when the ring test passes on
 // entering a node, the plain flood closes nothing; when it fails,
-// CloseCutOff leaves exactly what the plain flood leaves.
+// CloseCutOff leaves exactly what the plain flood leaves, and so does
+// PairCloseCutOff on a grid whose sets fit a NodePair.
 template <int W>
 void CheckWalkStates(const GridGeometry& grid, double bias, int walks, int& floods) {
   const reference::Grid plain(grid.rows, grid.columns);
@@ -59,6 +71,12 @@ void CheckWalkStates(const GridGeometry& grid, double bias, int walks, int& floo
       } else {
         ++floods;
         ASSERT_EQ(ToFlags(gridwalks::CloseCutOff(grid, set, node, around), grid.nodes), closed) << "step " << k;
+        if constexpr (W <= 2) {
+          if (gridwalks::FitsPair(grid)) {
+            const gridwalks::NodePair pairs = gridwalks::PairCloseCutOff(gridwalks::MakePairGrid(grid), ToPair(set), node, around);
+            ASSERT_TRUE(pairs == ToPair(ToSet<W>(closed))) << "step " << k;
+          }
+        }
       }
       open = closed;
     }
