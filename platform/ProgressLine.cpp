@@ -42,7 +42,10 @@ void ProgressLine::Refresh() {
   std::snprintf(text, sizeof text, "  %lld of %lld trials, %.0f trials/s%s", static_cast<long long>(done_),
                 static_cast<long long>(batchLimit_), static_cast<double>(done_) / seconds,
                 BatchStopsAllowed() ? ", Ctrl-C: stop the batch" : "");
-  console_.Write("\r" + FitToColumns(text, TerminalColumns(STDOUT_FILENO)) + "\x1b[K");
+  std::string line = "\r";
+  line += FitToColumns(text, TerminalColumns(STDOUT_FILENO));
+  line += "\x1b[K";
+  console_.Write(line);
   console_.Flush();
   shown_ = true;
   lastShown_ = now;
