@@ -214,6 +214,22 @@ def check_given_back(program, since):
     check(modes[:4] == program.modes_at_start[:4], "the terminal's modes differ from those at the start")
 
 
+@contextlib.contextmanager
+def piped_answers(answers):
+    """Yields the read end of a pipe that holds the answers and then ends; closes it afterwards."""
+    read_end, write_end = os.pipe()
+    os.write(write_end, answers)
+    os.close(write_end)
+    try:
+        yield read_end
+    finally:
+        os.close(read_end)
+
+
+def check_exited(status, code=0):
+    check(os.WIFEXITED(status) and os.WEXITSTATUS(status) == code, "wait status %#x" % status)
+
+
 def check_ended_by(status, signal_number):
     check(os.WIFSIGNALED(status) and os.WTERMSIG(status) == signal_number,
           "not ended by signal %d: wait status %#x" % (signal_number, status))
@@ -363,7 +379,7 @@ def batch_stop(paths):
             at = program.expect(b"(0 to exit) ", at)
             program.send(b"0\r")
             status = program.wait()
-            check(os.WIFEXITED(status) and os.WEXITSTATUS(status) == 0, "wait status %#x" % status)
+            check_exited(status)
             check(program.modes_now()[:4] == program.modes_at_start[:4], "the terminal's modes differ")
         print("ok: %s (report after %s trials)" % (case, count.group(1).decode()))
     for name in ("pathwalk", "deadwalk"):
@@ -415,7 +431,7 @@ def end_of_input_in_picture(paths):
             program.quiet_for(0.5)
             program.send(b"\x04")  # at the start of a line: the end of input
             status = program.wait()
-            check(os.WIFEXITED(status) and os.WEXITSTATUS(status) == 0, "wait status %#x" % status)
+            check_exited(status)
             check_given_back(program, begin)
         print("ok:", case)
 
@@ -571,7 +587,7 @@ def finish_backtour(program, since):
     at = program.expect(b"(-1 for exit):", at)
     program.send(b"-1\r")
     status = program.wait()
-    check(os.WIFEXITED(status) and os.WEXITSTATUS(status) == 0, "wait status %#x" % status)
+    check_exited(status)
 
 
 def memory_in_use(pid):
@@ -732,21 +748,15 @@ def key_finishes_drawing(paths):
         program.expect(b"(-1 for exit):", at)
         program.send(b"-1\r")
         status = program.wait()
-        check(os.WIFEXITED(status) and os.WEXITSTATUS(status) == 0, "wait status %#x" % status)
+        check_exited(status)
         check_given_back(program, begin)
     print("ok:", case)
     case = "backtour, answers from a pipe during a slow drawing"
-    read_end, write_end = os.pipe()
-    os.write(write_end, b"0\n300\n\n\n-1\n")
-    os.close(write_end)
-    try:
-        with running(case, paths["backtour"], stdin=read_end) as program:
-            status = program.wait(timeout=20)
-            check(os.WIFEXITED(status) and os.WEXITSTATUS(status) == 0, "wait status %#x" % status)
-            check(program.output.count(b"(-1 for exit):") == 2 and b"times." in program.output,
-                  "the answers were not all taken in order: %r" % program.output[-300:])
-    finally:
-        os.close(read_end)
+    with piped_answers(b"0\n300\n\n\n-1\n") as answers, running(case, paths["backtour"], stdin=answers) as program:
+        status = program.wait(timeout=20)
+        check_exited(status)
+        check(program.output.count(b"(-1 for exit):") == 2 and b"times." in program.output,
+              "the answers were not all taken in order: %r" % program.output[-300:])
     print("ok:", case)
 
 
@@ -763,22 +773,16 @@ def end_of_input_at_question(paths):
             at = program.expect(FIRST_QUESTION[name])
             program.send(b"\x04")
             status = program.wait()
-            check(os.WIFEXITED(status) and os.WEXITSTATUS(status) == 0, "wait status %#x" % status)
+            check_exited(status)
             rest = program.output[at:]
             check(rest.replace(b"\r", b"") == b"\n", "after the question came %r, not one line end" % rest)
         print("ok:", case)
     case = "rotatour, answers from a pipe that ends, on a terminal"
-    read_end, write_end = os.pipe()
-    os.write(write_end, b"6\n")
-    os.close(write_end)
-    try:
-        with running(case, paths["rotatour"], stdin=read_end) as program:
-            status = program.wait()
-            check(os.WIFEXITED(status) and os.WEXITSTATUS(status) == 0, "wait status %#x" % status)
-            rest = program.output[program.output.find(b"(should be even) "):]
-            check(rest.replace(b"\r", b"") == b"(should be even) \n", "the output ends %r" % program.output[-60:])
-    finally:
-        os.close(read_end)
+    with piped_answers(b"6\n") as answers, running(case, paths["rotatour"], stdin=answers) as program:
+        status = program.wait()
+        check_exited(status)
+        rest = program.output[program.output.find(b"(should be even) "):]
+        check(rest.replace(b"\r", b"") == b"(should be even) \n", "the output ends %r" % program.output[-60:])
     print("ok:", case)
 
 
