@@ -16,7 +16,7 @@ struct GridSize {
   int cols;
 };
 
-struct ShardSpec {
+struct ShardSelection {
   std::uint64_t index;  // K
   std::uint64_t count;  // N
 };
@@ -35,6 +35,6 @@ std::optional<GridSize> ParseGrid(const std::string& text, std::string& problem)
 std::optional<std::uint64_t> ParseSeed(const std::string& text, std::string& problem);
 
 // Returns a shard "K/N" with 0 <= K < N.
-std::optional<ShardSpec> ParseShard(const std::string& text, std::string& problem);
+std::optional<ShardSelection> ParseShard(const std::string& text, std::string& problem);
 
 }  // namespace estimate

@@ -116,7 +116,7 @@ int RunEstimate(const EstimateOptions& options, gridwalks::WalkKind kind, const 
   parameters.seed = options.seed.empty() ? ClockSeed() : *ParseSeed(options.seed, problem);
   parameters.trials = *ParseTrials(options.trials, problem);
   const bool sharded = !options.shard.empty();
-  const ShardSpec shard = sharded ? *ParseShard(options.shard, problem) : ShardSpec{0, 1};
+  const ShardSelection shard = sharded ? *ParseShard(options.shard, problem) : ShardSelection{0, 1};
 
   std::unique_ptr<std::FILE, CloseFile> traceFile;
   if (!options.trace.empty()) {

@@ -1,6 +1,6 @@
 # Checks an installed program's man page against the program itself: the page
-# is a man page of section 1 for the program and its version, and names every
-# option that the program's --help lists.
+# is a page of the user commands (man1) for the program and its version, and
+# names every option that the program's --help lists.
 #   cmake -DPROGRAM=<installed program> -DPAGE=<installed page> -P CheckManPage.cmake
 get_filename_component(name ${PROGRAM} NAME)
 if(NOT EXISTS ${PAGE})
@@ -20,7 +20,7 @@ string(REGEX REPLACE "\\\\f[BIRP]|\\\\f\\(..|\\\\[/,]" "" page "${page}")
 
 string(TOUPPER ${name} upperName)
 if(NOT page MATCHES "\n\\.TH ${upperName} \"1\" [^\n]*\"${version}\"")
-  message(FATAL_ERROR "${name}: the page's title line does not name section 1 and \"${version}\"")
+  message(FATAL_ERROR "${name}: the page's title line does not name the user commands (1) and \"${version}\"")
 endif()
 
 # Every option of the help: the words starting with "-" at the start of its option lines.

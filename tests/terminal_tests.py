@@ -506,6 +506,18 @@ def endless_input(name):
     return b"0.5\n" + b"1\n\n\n" * 2000 + b"0\n"
 
 
+def feed_endlessly(program, name):
+    """Writes the program's endless answers from a thread of their own, until its input is closed."""
+    def feed():
+        try:
+            program.stdin.write(endless_input(name))
+            program.stdin.close()
+        except (BrokenPipeError, OSError):
+            pass
+
+    threading.Thread(target=feed, daemon=True).start()
+
+
 def closed_output(paths):
     environment = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
     for name in ("pathwalk", "deadwalk", "rotatour", "backtour"):
@@ -515,15 +527,7 @@ def closed_output(paths):
         head = subprocess.Popen(["head", "-c", "200"], stdin=program.stdout, stdout=subprocess.PIPE)
         program.stdout.close()  # head holds the only reading end
 
-        def feed():
-            try:
-                program.stdin.write(endless_input(name))
-                program.stdin.close()
-            except (BrokenPipeError, OSError):
-                pass
-
-        feeder = threading.Thread(target=feed, daemon=True)
-        feeder.start()
+        feed_endlessly(program, name)
         try:
             shown, _ = head.communicate(timeout=STEP_TIMEOUT)
             closed = time.monotonic()
@@ -645,14 +649,7 @@ def ignored_signals(paths):
                                    stderr=subprocess.PIPE, env=environment,
                                    preexec_fn=lambda: signal.signal(signal.SIGPIPE, signal.SIG_IGN))
 
-        def feed():
-            try:
-                program.stdin.write(endless_input(name))
-                program.stdin.close()
-            except (BrokenPipeError, OSError):
-                pass
-
-        threading.Thread(target=feed, daemon=True).start()
+        feed_endlessly(program, name)
         try:
             program.stdout.read(200)
             program.stdout.close()

@@ -60,7 +60,7 @@ TEST(ArgumentFormsTest, SeedsTakeAllOf64BitsAndShardsNeedKBelowN) {
   EXPECT_EQ(ParseSeed("0", problem), std::optional<std::uint64_t>(0));
   for (const char* text : {"18446744073709551616", "-1", "0x10", "1e3", ""}) EXPECT_FALSE(ParseSeed(text, problem)) << text;
 
-  const std::optional<ShardSpec> shard = ParseShard("3/4", problem);
+  const std::optional<ShardSelection> shard = ParseShard("3/4", problem);
   ASSERT_TRUE(shard);
   EXPECT_EQ(shard->index, 3U);
   EXPECT_EQ(shard->count, 4U);
