@@ -82,14 +82,16 @@ int ConnectNetwork(const std::string& host, int port, Clock::time_point deadline
   return fd;
 }
 
-// Sends the request and returns whether any answer (or the end of the
-// connection, a refusal) comes before the deadline.
+// Sends the request and returns whether the other side does anything
+// before the deadline: an answer, an orderly close or a reset (a server that
+// refuses may hang up before it has read the whole request). Only silence
+// means a display that is not there to use.
 bool Answers(int fd, const void* request, std::size_t length, Clock::time_point deadline) {
-  if (::send(fd, request, length, MSG_NOSIGNAL) != static_cast<ssize_t>(length)) return false;
+  const ssize_t sent = ::send(fd, request, length, MSG_NOSIGNAL);
+  if (sent < 0) return errno == EPIPE || errno == ECONNRESET;
+  if (sent != static_cast<ssize_t>(length)) return false;
   pollfd in{fd, POLLIN, 0};
-  if (::poll(&in, 1, MillisecondsLeft(deadline)) <= 0) return false;
-  char answer[8];
-  return ::recv(fd, answer, sizeof answer, 0) >= 0;
+  return ::poll(&in, 1, MillisecondsLeft(deadline)) > 0;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "DisplayProbe.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -33,11 +34,16 @@ class DisplayName {
   std::optional<std::string> old_;
 };
 
-// A local X display socket (abstract namespace) at a free number; answers:
-// whether it sends a byte to each connection it takes.
+// What a fake display does with the connection it takes: nothing, send a
+// byte once the request is in, or hang up with the request unread (the
+// other side then meets a reset, as with a server that refuses in haste).
+enum class Reply { None, Byte, HangUp };
+
+// A local X display socket (abstract namespace) at a free number that
+// replies to one connection as told.
 class FakeDisplay {
  public:
-  explicit FakeDisplay(bool answers) {
+  explicit FakeDisplay(Reply reply) {
     for (number_ = 600 + ::getpid() % 300; number_ < 1000; ++number_) {
       listener_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
       sockaddr_un address{};
@@ -52,11 +58,18 @@ class FakeDisplay {
     }
     if (listener_ < 0) return;
     ::listen(listener_, 4);
-    server_ = std::thread([this, answers] {
+    server_ = std::thread([this, reply] {
       const int connection = ::accept(listener_, nullptr, nullptr);
       if (connection < 0) return;
+      if (reply == Reply::HangUp) {
+        pollfd in{connection, POLLIN, 0};
+        (void)::poll(&in, 1, 5000);
+        ::close(connection);
+        return;
+      }
       char opening[12];
-      if (answers && ::recv(connection, opening, sizeof opening, MSG_WAITALL) == 12) (void)!::send(connection, "\0", 1, 0);
+      if (reply == Reply::Byte && ::recv(connection, opening, sizeof opening, MSG_WAITALL) == 12)
+        (void)!::send(connection, "\0", 1, 0);
       // Held open until the other side closes it, as a display that never answers holds it.
       char rest[64];
       while (::recv(connection, rest, sizeof rest, 0) > 0) {
@@ -92,7 +105,7 @@ TEST(PlatformDisplayProbe, NamesItCannotReadAreLeftToTheWindowLibrary) {
 }
 
 TEST(PlatformDisplayProbe, ADisplayThatNeverAnswersIsGivenUpAfterTheTimeout) {
-  FakeDisplay silent(false);
+  FakeDisplay silent(Reply::None);
   ASSERT_TRUE(silent.Listening());
   DisplayName display(silent.Name());
   const auto start = std::chrono::steady_clock::now();
@@ -101,8 +114,9 @@ TEST(PlatformDisplayProbe, ADisplayThatNeverAnswersIsGivenUpAfterTheTimeout) {
 }
 
 TEST(PlatformDisplayProbe, ADisplayThatAnswersOrIsMissing) {
-  {
-    FakeDisplay answering(true);
+  for (const Reply reply : {Reply::Byte, Reply::HangUp}) {
+    SCOPED_TRACE(reply == Reply::Byte ? "answers" : "hangs up unread");
+    FakeDisplay answering(reply);
     ASSERT_TRUE(answering.Listening());
     DisplayName display(answering.Name());
     EXPECT_TRUE(platform::XDisplayAnswers(5000ms));
