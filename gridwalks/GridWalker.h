@@ -24,6 +24,7 @@
 // number of threads at once.
 
 #include <cassert>
+#include <concepts>
 #include <vector>
 
 #include "GridGeometry.h"
@@ -35,6 +36,17 @@
 #include "StepTable.h"
 
 namespace gridwalks {
+
+// A source of uniforms that, besides next(), can show its next number
+// before a step decides whether to take it: Peek() returns it, Take(true)
+// moves past it. The small-grid walk reads it early, off its chain of
+// dependent loads; the numbers taken are the same as by calls of next().
+template <class Source>
+concept PeekingSource = requires(Source& source) {
+  { source() } -> std::convertible_to<double>;
+  { source.Peek() } -> std::convertible_to<double>;
+  source.Take(true);
+};
 
 struct TrialOutcome {
   double x;       // the walk's weight; 0 for a dead end
@@ -203,7 +215,12 @@ class GridWalker {
     for (;;) {
       const PairStep& step = steps[(static_cast<std::size_t>(node) << SIDES) | sides];
       double u = 0;
-      if (step.weighing != 0) u = next();
+      if constexpr (PeekingSource<Source>) {
+        u = next.Peek();
+        next.Take(step.weighing != 0);
+      } else if (step.weighing != 0) {
+        u = next();
+      }
       const unsigned slot = static_cast<unsigned>(u >= step.firstBound) + static_cast<unsigned>(u >= step.secondBound);
       x *= factors[step.weighing][slot];
       node = static_cast<int>((step.nodes >> (8 * slot)) & 0xFF);

@@ -63,6 +63,19 @@ TEST(BlockRunnerTest, ATrialsNumbersDependOnItsIndexAndTheSeedOnly) {
   EXPECT_EQ(seen.size(), 5U);
 }
 
+TEST(BlockRunnerTest, PeekingAtATrialsNumbersTakesTheSameStream) {
+  // Across several blocks of numbers: a peek shows the number a call would
+  // return, again until it is taken, and skipped peeks take nothing.
+  TrialUniforms called(SEED, 3), peeked(SEED, 3);
+  for (int k = 0; k < 5 * TrialUniforms::BLOCK_NUMBERS + 3; ++k) {
+    const double value = peeked.Peek();
+    peeked.Take(false);
+    EXPECT_EQ(peeked.Peek(), value);
+    peeked.Take(true);
+    EXPECT_EQ(called(), value) << k;
+  }
+}
+
 TEST(BlockRunnerTest, AStopFinishesTheBlocksUnderWayAndStartsNoMore) {
   // One job: the stop, asked for inside block 2, lets block 2 finish.
   std::atomic<std::uint64_t> trialsRun{0};

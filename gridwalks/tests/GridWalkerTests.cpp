@@ -44,10 +44,36 @@ struct AgreementCase {
   int rows, cols, trials;
 };
 
+// The reference numbers offered as the estimate's streams offer them: the
+// next one shown by Peek, and moved past only by Take(true).
+class PeekingUniform {
+ public:
+  explicit PeekingUniform(std::uint64_t seed) : source_(seed) {}
+  double operator()() {
+    const double u = Peek();
+    Take(true);
+    return u;
+  }
+  double Peek() {
+    if (!held_) next_ = source_();
+    held_ = true;
+    return next_;
+  }
+  void Take(bool taken) { held_ = held_ && !taken; }
+
+ private:
+  reference::Uniform source_;
+  double next_ = 0;
+  bool held_ = false;
+};
+static_assert(gridwalks::PeekingSource<PeekingUniform>);
+static_assert(!gridwalks::PeekingSource<reference::Uniform>);
+
 class GridWalkerAgreement : public testing::TestWithParam<AgreementCase> {};
 
-// Walks of both kinds at several biases: the walker and the plain reference,
-// fed the same draws, take the same path to the same X.
+// Walks of both kinds at several biases: the walker, whether it calls for
+// its numbers or peeks at them, and the plain reference, fed the same draws,
+// take the same path to the same X.
 TEST_P(GridWalkerAgreement, FollowsThePlainWalkOnTheSameDraws) {
   const AgreementCase c = GetParam();
   const reference::Grid grid(c.rows, c.cols);
@@ -55,13 +81,17 @@ TEST_P(GridWalkerAgreement, FollowsThePlainWalkOnTheSameDraws) {
     for (const double bias : {-0.9, 0.0, 0.5, 0.9}) {
       const GridWalker walker(kind, c.rows, c.cols, bias);
       reference::Uniform fast(1234), plain(1234);
-      std::vector<int> path;
+      PeekingUniform peeking(1234);
+      std::vector<int> path, peekedPath;
       for (int trial = 0; trial < c.trials; ++trial) {
         const gridwalks::TrialOutcome outcome = walker.Run(fast, path);
+        const gridwalks::TrialOutcome peeked = walker.Run(peeking, peekedPath);
         const reference::Walk walk = reference::RunWalk(kind, grid, bias, plain);
         SCOPED_TRACE(testing::Message() << (kind == WalkKind::Pruned ? "pruned" : "dead-end") << " bias " << bias << " trial "
                                         << trial);
         ASSERT_EQ(path, walk.path);
+        ASSERT_EQ(peekedPath, walk.path);
+        ASSERT_EQ(peeked.x, walk.x);
         ASSERT_EQ(outcome.x, walk.x);
         ASSERT_EQ(outcome.deadEnd, walk.deadEnd);
         ASSERT_EQ(outcome.length + 1, static_cast<int>(walk.path.size()));
