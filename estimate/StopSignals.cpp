@@ -3,6 +3,8 @@
 #include <csignal>
 #include <unistd.h>
 
+#include "SignalCatch.h"
+
 namespace estimate {
 
 namespace {
@@ -33,11 +35,9 @@ void OnSignal(int signal) {
 StopSignals::StopSignals() {
   stopRequested = false;
   caughtSignal = 0;
-  struct sigaction action {};
-  action.sa_handler = OnSignal;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, &previousInterrupt);
-  sigaction(SIGTERM, &action, &previousTerminate);
+  // An ignored signal stays ignored: it neither stops the run nor ends it.
+  platform::CatchUnlessIgnored(SIGINT, OnSignal, previousInterrupt);
+  platform::CatchUnlessIgnored(SIGTERM, OnSignal, previousTerminate);
 }
 
 StopSignals::~StopSignals() {

@@ -14,6 +14,7 @@
 #include "CountReport.h"
 #include "GridSize.h"
 #include "MemorySize.h"
+#include "SignalCatch.h"
 #include "StandardOutput.h"
 
 namespace exactcount {
@@ -34,15 +35,13 @@ static_assert(std::atomic<bool>::is_always_lock_free);
 
 extern "C" void NoteInterrupt(int) { interrupted.store(true, std::memory_order_relaxed); }
 
-// While it lives, Ctrl-C asks the count to stop instead of ending the program.
+// While it lives, Ctrl-C asks the count to stop instead of ending the
+// program; an ignored SIGINT stays ignored.
 class InterruptCatcher {
  public:
   InterruptCatcher() {
     interrupted = false;
-    struct sigaction action {};
-    action.sa_handler = NoteInterrupt;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &previous_);
+    platform::CatchUnlessIgnored(SIGINT, NoteInterrupt, previous_);
   }
   ~InterruptCatcher() { sigaction(SIGINT, &previous_, nullptr); }
   InterruptCatcher(const InterruptCatcher&) = delete;

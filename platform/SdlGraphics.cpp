@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <poll.h>
+#include <termios.h>
+#include <unistd.h>
 #ifdef HAVE_X11
 #include <X11/Xlib.h>
 #endif
@@ -80,6 +82,7 @@ SdlGraphics::SdlGraphics(TextOutput& output, bool onTerminal, int inputFd, std::
     : output_(output),
       onTerminal_(onTerminal),
       inputFd_(inputFd),
+      inputIsTerminal_(inputFd >= 0 && ::isatty(inputFd) != 0),
       fallback_(std::move(fallback)),
       programName_(programName.empty() ? std::string(program_invocation_short_name) : std::move(programName)) {}
 
@@ -242,8 +245,16 @@ void SdlGraphics::Wait(std::int64_t units) {
   }
 }
 
+bool SdlGraphics::TypedInputEndsDrawing() {
+  if (!InputWaiting(inputFd_)) return false;
+  // With the window up the terminal reads whole lines: the line typed to
+  // finish the drawing is dropped, so that the picture stays until Enter.
+  if (inputIsTerminal_) ::tcflush(inputFd_, TCIFLUSH);
+  return true;
+}
+
 bool SdlGraphics::PausesEnded() {
-  if (!skipPauses_ && (keyOrClick_ || closeRequested_ || InputWaiting(inputFd_))) {
+  if (!skipPauses_ && (keyOrClick_ || closeRequested_ || TypedInputEndsDrawing())) {
     // A key or a click in the window only ends the drawing; the picture
     // stays until Enter. A close request also ends the wait that follows.
     skipPauses_ = true;

@@ -95,6 +95,9 @@ class SdlGraphics final : public GraphicsScreen {
   bool TakeEnter();
   // Returns whether the drawing's pauses are to end: a key, a click, a close, or typed input.
   bool PausesEnded();
+  // Returns whether input is waiting; a line typed at the terminal only ends
+  // the drawing, so it is used up (input from a pipe or a file is kept).
+  bool TypedInputEndsDrawing();
   // Sets the window's title to the program's name and the hint, when it differs from the present one.
   void ShowHint(const char* hint);
   // Returns whether the window still shows; after the loss of its display,
@@ -104,6 +107,7 @@ class SdlGraphics final : public GraphicsScreen {
   TextOutput& output_;
   bool onTerminal_;
   int inputFd_;
+  bool inputIsTerminal_;  // the answers are typed at a terminal (not a pipe or a file)
   std::unique_ptr<GraphicsScreen> fallback_;
   std::string programName_;
   const char* hintShown_ = nullptr;  // the hint in the window's title

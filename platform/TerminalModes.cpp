@@ -22,10 +22,26 @@ constexpr char ENTER_SEQUENCE[] = "\x1b[?1049h\x1b[?25l\x1b[H\x1b[2J";
 // Normal screen, cursor shown, then the cleared text screen with the cursor top-left.
 constexpr char LEAVE_SEQUENCE[] = "\x1b[?25h\x1b[?1049l\x1b[H\x1b[2J";
 
-// The signals whose default action ends the program.
+// The signals whose default action ends the program, besides the real-time
+// ones (SIGRTMIN to SIGRTMAX, known only at run time).
 constexpr int ENDING_SIGNALS[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE,
                                   SIGUSR1, SIGSEGV, SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,   SIGXCPU, SIGXFSZ,
-                                  SIGVTALRM, SIGPROF, SIGSYS};
+                                  SIGVTALRM, SIGPROF, SIGSYS,
+#ifdef SIGIO
+                                  SIGIO,
+#endif
+#ifdef SIGPWR
+                                  SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+                                  SIGSTKFLT,
+#endif
+};
+
+// The stack that the ending signals' handler runs on, so that it can give the
+// terminal back even when the program's own stack has overflowed.
+constexpr std::size_t HANDLER_STACK_BYTES = 64 * 1024;
+alignas(16) char handlerStack[HANDLER_STACK_BYTES];
 
 // A signal handler gives up writing after this many tries that found the
 // terminal unable to take more, waiting TRY_WAIT_MS each time.
@@ -227,8 +243,14 @@ std::atomic<bool> batchStopRequested{false};
 }  // namespace detail
 
 void InstallTerminalHandlers() {
+  stack_t stack{};
+  stack.ss_sp = handlerStack;
+  stack.ss_size = sizeof handlerStack;
+  const int onStack = ::sigaltstack(&stack, nullptr) == 0 ? SA_ONSTACK : 0;
   for (int signal : ENDING_SIGNALS)
-    if (!IgnoredAtStart(signal)) SetDisposition(signal, OnEndingSignal, 0);
+    if (!IgnoredAtStart(signal)) SetDisposition(signal, OnEndingSignal, onStack);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
+    if (!IgnoredAtStart(signal)) SetDisposition(signal, OnEndingSignal, onStack);
   if (!IgnoredAtStart(SIGTSTP)) SetDisposition(SIGTSTP, OnStopSignal, SA_RESTART);
   SetDisposition(SIGCONT, OnContinue, SA_RESTART);
   SetDisposition(SIGWINCH, OnResize, SA_RESTART);

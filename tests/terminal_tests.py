@@ -611,13 +611,16 @@ def processor_seconds(pid):
 
 
 ENDING_SIGNALS = ("SIGHUP", "SIGQUIT", "SIGILL", "SIGABRT", "SIGBUS", "SIGFPE", "SIGUSR1", "SIGSEGV", "SIGUSR2",
-                  "SIGPIPE", "SIGALRM", "SIGXCPU", "SIGVTALRM", "SIGPROF")
+                  "SIGPIPE", "SIGALRM", "SIGXCPU", "SIGVTALRM", "SIGPROF", "SIGIO", "SIGPWR", "SIGSTKFLT",
+                  "SIGRTMIN", "SIGRTMAX")
 
 
 def ending_signals(paths):
     """Every signal that ends a program gives the terminal back first, and the program ends by it."""
     for name in ENDING_SIGNALS:
-        number = getattr(signal, name)
+        number = getattr(signal, name, None)
+        if number is None:
+            continue  # not a signal of this system
         case = "backtour, %s in the picture" % name
         with running(case, paths["backtour"]) as program:
             begin = show_picture("backtour", program)

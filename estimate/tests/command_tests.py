@@ -12,7 +12,8 @@ Groups:
   summary          the JSON keys, the text summary, the trace CSV.
   signals          SIGINT and SIGTERM during a long run: the summary of the
                    finished blocks, marked stopped early, exit 130 and 143; a
-                   second SIGINT ends the program at once.
+                   second SIGINT ends the program at once; both ignored from
+                   the start leave it running.
   write_error      standard output on a full device: exit 74 with
                    "write error: ..." on stderr.
   terminal         on a pseudo-terminal: the progress bar on stderr and the
@@ -189,6 +190,20 @@ def signals(programs):
         process.send_signal(signal.SIGINT)
         out, _ = process.communicate(timeout=TIMEOUT)
         check("STOPPED EARLY" in out and process.returncode == 130, f"{name}: text after SIGINT {out!r}")
+    # Signals ignored from the start (a background job of a script, nohup) stay ignored.
+    for name, program in programs.items():
+        process = subprocess.Popen([program, "estimate", "--trials", "1e15", "--grid", "9x9", "--jobs", "2"],
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                                   preexec_fn=lambda: [signal.signal(s, signal.SIG_IGN)
+                                                       for s in (signal.SIGINT, signal.SIGTERM)])
+        time.sleep(1.0)
+        process.send_signal(signal.SIGINT)
+        process.send_signal(signal.SIGTERM)
+        time.sleep(1.0)
+        running = process.poll() is None
+        process.kill()
+        process.communicate(timeout=TIMEOUT)
+        check(running, f"{name}: ignored SIGINT and SIGTERM ended the run: exit {process.returncode}")
     # A second SIGINT ends the run at once, without a summary: one job's first block of 65536
     # pruned walks on 32x32 at bias 0.9 takes seconds, so the first SIGINT alone would still be
     # waiting for it when the second comes a tenth of a second later.

@@ -5,8 +5,9 @@
 
 Cases:
   a long count shows its progress line on the terminal and ends at once,
-  with status 130 and no count, at Ctrl-C; a short count writes only its two
-  lines, no progress line.
+  with status 130 and no count, at Ctrl-C; with SIGINT ignored from the
+  start, Ctrl-C leaves it counting; a short count writes only its two lines,
+  no progress line.
 
 Only the standard library is used: the terminal comes from pty.fork().
 """
@@ -16,6 +17,7 @@ import os
 import pty
 import re
 import select
+import signal
 import sys
 import time
 
@@ -35,10 +37,12 @@ def check(condition, message):
 class TerminalRun:
     """A program on the slave side of a pseudo-terminal; the test holds the master."""
 
-    def __init__(self, path, arguments):
+    def __init__(self, path, arguments, ignored=()):
         pid, fd = pty.fork()
         if pid == 0:
             try:
+                for number in ignored:
+                    signal.signal(number, signal.SIG_IGN)
                 os.execv(path, [path] + arguments)
             finally:
                 os._exit(127)
@@ -95,6 +99,19 @@ def long_count_shows_progress_and_ends_at_ctrl_c(programs):
     check(run.output.endswith(b"\r\x1b[K"), f"progress line not erased: {run.output[-120:]!r}")
 
 
+def ignored_interrupt_leaves_the_count_running(programs):
+    run = TerminalRun(programs["deadwalk"], ["count", "--grid", "15x15"], ignored=(signal.SIGINT,))
+    run.read_until(rb"cell \d+ of 225", WAIT_SECONDS)
+    os.write(run.fd, b"\x03")
+    os.kill(run.pid, signal.SIGINT)
+    run.output = b""
+    run.read_until(rb"cell \d+ of 225", WAIT_SECONDS)  # still counting
+    done, _ = os.waitpid(run.pid, os.WNOHANG)
+    check(done == 0, "an ignored SIGINT ended the count")
+    os.kill(run.pid, signal.SIGKILL)
+    check(run.wait(WAIT_SECONDS) == 128 + signal.SIGKILL, "not ended by SIGKILL")
+
+
 def short_count_writes_only_its_lines(programs):
     run = TerminalRun(programs["deadwalk"], ["count", "--grid", "6x6"])
     status = run.wait(WAIT_SECONDS)
@@ -106,7 +123,8 @@ def short_count_writes_only_its_lines(programs):
           f"progress on a short count: {run.output!r}")
 
 
-CASES = [long_count_shows_progress_and_ends_at_ctrl_c, short_count_writes_only_its_lines]
+CASES = [long_count_shows_progress_and_ends_at_ctrl_c, ignored_interrupt_leaves_the_count_running,
+         short_count_writes_only_its_lines]
 
 
 def main():

@@ -44,18 +44,30 @@ class PseudoTerminal {
 // Lets an exception out of a function that must not throw: std::terminate.
 void ThrowUncaught() noexcept { ThrowBadAlloc(); }
 
-// An exception that nothing catches, and an abort, end the program in the
-// picture: the terminal comes back before the program ends by SIGABRT.
-TEST(PlatformTerminalModesDeathTest, TerminateAndAbortGiveTheTerminalBack) {
+// Returns after going depth calls deep, each holding a kilobyte of stack:
+// with a depth beyond the stack's size it overflows the stack.
+int GoDeep(int depth) {
+  volatile char frame[1024];
+  frame[0] = static_cast<char>(depth);
+  if (depth == 0) return frame[0];
+  return GoDeep(depth - 1) + frame[0];
+}
+
+// An exception that nothing catches, an abort and an overflowed stack end the
+// program in the picture: the terminal comes back before the program ends by
+// the signal (the handler runs on a stack of its own).
+TEST(PlatformTerminalModesDeathTest, TerminateAbortAndStackOverflowGiveTheTerminalBack) {
   GTEST_FLAG_SET(death_test_style, "fast");
   const struct {
     const char* name;
     void (*end)();
+    int signal;
     const char* message;
   } cases[] = {
-      {"an uncaught std::bad_alloc", [] { ThrowUncaught(); }, "bad_alloc"},
-      {"std::terminate", [] { std::terminate(); }, ""},
-      {"abort", [] { std::abort(); }, ""},
+      {"an uncaught std::bad_alloc", [] { ThrowUncaught(); }, SIGABRT, "bad_alloc"},
+      {"std::terminate", [] { std::terminate(); }, SIGABRT, ""},
+      {"abort", [] { std::abort(); }, SIGABRT, ""},
+      {"a stack overflow", [] { (void)GoDeep(1 << 30); }, SIGSEGV, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -69,7 +81,7 @@ TEST(PlatformTerminalModesDeathTest, TerminateAndAbortGiveTheTerminalBack) {
           platform::EnterPictureMode(pty.Terminal());
           c.end();
         },
-        ::testing::KilledBySignal(SIGABRT), c.message);
+        ::testing::KilledBySignal(c.signal), c.message);
     const std::string written = pty.Written();
     const std::size_t entered = written.find("\x1b[?1049h");
     ASSERT_NE(entered, std::string::npos);

@@ -3,9 +3,12 @@
 #include <SDL.h>
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <functional>
@@ -319,6 +322,38 @@ TEST(PlatformSdlWindowPauses, AKeyAClickOrTypedInputFinishesTheDrawingAtOnce) {
     ::close(fds[0]);
     ::close(fds[1]);
   }
+}
+
+// At a terminal, which reads whole lines while the window is up, a line typed
+// during a slow drawing finishes it and is used up: the finished picture then
+// waits for Enter instead of taking that line as the answer to its wait.
+TEST(PlatformSdlWindowPauses, ALineTypedAtTheTerminalFinishesTheDrawingAndIsUsedUp) {
+  if (!HaveDisplay()) GTEST_SKIP() << "no display to open a window on";
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  const int terminal = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  platform::StringOutput output;
+  SdlGraphics graphics(output, false, terminal, std::make_unique<platform::RecordingGraphics>());
+  graphics.EnterGraphics();
+  ASSERT_TRUE(graphics.InWindow());
+  ASSERT_EQ(::write(master, "x\n", 2), 2);
+  pollfd typed{terminal, POLLIN, 0};
+  ASSERT_EQ(::poll(&typed, 1, 5000), 1);  // the line has reached the terminal's reader
+  const auto start = std::chrono::steady_clock::now();
+  for (int move = 0; move < 10; ++move) {
+    graphics.Line(0, move, 100, move);
+    graphics.Pause(60000);
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  graphics.BeforeWait();
+  EXPECT_FALSE(graphics.WhileWaiting());
+  EXPECT_EQ(::poll(&typed, 1, 0), 0) << "the line that finished the drawing is still there to read";
+  graphics.ReturnToText();
+  ::close(terminal);
+  ::close(master);
 }
 
 TEST_F(PlatformSdlWindow, TheTextBeforeThePictureIsFlushedAtEntryAndAtEveryPause) {
