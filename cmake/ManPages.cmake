@@ -1,6 +1,8 @@
 # The programs' man pages, made at build time by help2man from each program's
-# --help and --version and installed to share/man/man1. Without help2man the
-# programs build and install without them.
+# --help and --version, with a section for each of its modes made from the
+# mode's --help (ModeManSections.cmake writes them as an include file), and
+# installed to share/man/man1. Without help2man the programs build and
+# install without them.
 set(MAN_PAGES_BUILT OFF)
 if(BUILD_MAN_PAGES)
   find_program(HELP2MAN help2man)
@@ -22,11 +24,18 @@ if(MAN_PAGES_BUILT)
   set(MAN_PAGES "")
   foreach(program IN LISTS PROGRAMS)
     set(page ${MAN_PAGE_DIR}/${program}.1)
+    set(modeSections ${CMAKE_BINARY_DIR}/man/${program}-modes.h2m)
+    add_custom_command(OUTPUT ${modeSections}
+      COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${program}> -DOUTPUT=${modeSections}
+              -P ${PROJECT_SOURCE_DIR}/cmake/ModeManSections.cmake
+      DEPENDS ${program} ${PROJECT_SOURCE_DIR}/cmake/ModeManSections.cmake
+      COMMENT "Making the mode sections of the man page of ${program}"
+      VERBATIM)
     add_custom_command(OUTPUT ${page}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${MAN_PAGE_DIR}
-      COMMAND ${HELP2MAN} --no-info --section=1 "--name=${MAN_NAME_${program}}" --output=${page}
-              $<TARGET_FILE:${program}>
-      DEPENDS ${program}
+      COMMAND ${HELP2MAN} --no-info --section=1 "--name=${MAN_NAME_${program}}" --include=${modeSections}
+              --output=${page} $<TARGET_FILE:${program}>
+      DEPENDS ${program} ${modeSections}
       COMMENT "Making the man page of ${program}"
       VERBATIM)
     list(APPEND MAN_PAGES ${page})

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <regex>
 #include <sstream>
 
 #include "StandardOutput.h"
@@ -51,6 +52,78 @@ CLI::Validator WholeNumberUpTo(std::uint64_t maximum) {
         return "'" + text + "' is not a whole number from 0 to " + std::to_string(maximum);
       },
       "", "");
+}
+
+// Makes every flag of the app and of its modes refuse a value: "--json=0"
+// would otherwise turn the flag off and "--no-window=7" pass unseen. The
+// library then refuses every value but "true" (and the empty one), which it
+// takes as the bare flag; FlagGivenAValue finds those.
+void RefuseFlagValues(CLI::App& app) {
+  for (CLI::Option* option : app.get_options()) {
+    if (option->get_items_expected_max() == 0) option->disable_flag_override();
+  }
+  for (CLI::App* mode : app.get_subcommands([](CLI::App*) { return true; })) RefuseFlagValues(*mode);
+}
+
+// Returns the flag ("--name" or "-n") that a word "--name=value" or "-n=value"
+// of the command line gave a value to, when the flag belongs to the program or
+// the mode named and was counted; "" when there is none. The words after "--"
+// are not options.
+std::string FlagGivenAValue(const CLI::App& app, int argc, char** argv) {
+  std::vector<const CLI::App*> parsed{&app};
+  for (const CLI::App* level = &app;;) {
+    const CLI::App* next = nullptr;
+    for (const CLI::App* sub : level->get_subcommands()) {
+      if (sub->parsed()) next = sub;
+    }
+    if (next == nullptr) break;
+    parsed.push_back(next);
+    level = next;
+  }
+  for (int at = 1; at < argc; ++at) {
+    const std::string word = argv[at];
+    if (word == "--") break;
+    const std::size_t equals = word.find('=');
+    if (word.size() < 2 || word[0] != '-' || equals == std::string::npos) continue;
+    const bool isLong = word[1] == '-';
+    if (!isLong && equals != 2) continue;
+    const std::string name = word.substr(isLong ? 2 : 1, equals - (isLong ? 2 : 1));
+    for (const CLI::App* level : parsed) {
+      for (const CLI::Option* option : level->get_options()) {
+        if (option->get_items_expected_max() != 0 || option->count() == 0) continue;
+        if (isLong ? option->check_lname(name) : option->check_sname(name)) return word.substr(0, equals);
+      }
+    }
+  }
+  return {};
+}
+
+// Returns the problem of a failed parse in words of our own where the
+// library's own are its internals ("--seed: 1 required N missing"); the other
+// texts (a check's own words, a missing required option, an option that needs
+// or excludes another) are kept as they are.
+std::string ProblemText(const CLI::ParseError& error) {
+  const std::string text = error.what();
+  std::smatch match;
+  if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr) {
+    static const std::regex missing(R"(^(\S+): [0-9]+ required \S* ?missing$)");
+    static const std::regex again(R"(^(\S+): At Most 1 required but received [0-9]+$)");
+    static const std::regex flagValue(R"(^(\S+) was given a disallowed flag override$)");
+    if (std::regex_match(text, match, missing)) return match[1].str() + " needs a value";
+    if (std::regex_match(text, match, again)) return match[1].str() + " may be given once";
+    // The library names the flag as typed, without its dashes.
+    if (std::regex_match(text, match, flagValue)) return "--" + match[1].str() + " takes no value";
+  }
+  if (dynamic_cast<const CLI::ConversionError*>(&error) != nullptr) {
+    static const std::regex unread(R"(^Could not convert: (\S+) = (.*)$)");
+    static const std::regex notAllowed(R"(^The value (.*) is not an allowed value for (\S+)$)");
+    static const std::regex flagInputs(R"(^(\S+): (too many inputs for a flag|Should be true/false or a number)$)");
+    if (std::regex_match(text, match, unread)) return match[1].str() + ": '" + match[2].str() + "' is not a valid value";
+    if (std::regex_match(text, match, notAllowed))
+      return match[2].str() + ": '" + match[1].str() + "' is not a valid value";
+    if (std::regex_match(text, match, flagInputs)) return match[1].str() + " takes no value";
+  }
+  return text;
 }
 
 }  // namespace
@@ -123,12 +196,30 @@ void WriteStrayWords(const CLI::App& app, const std::vector<std::string>& extras
   err << '\n' << UsageLine(app) << '\n';
 }
 
+// Writes "<program>: <problem>" and the usage line.
+void WriteProblem(const CLI::App& app, const std::string& problem, std::ostream& err) {
+  err << app.get_name() << ": " << problem << '\n' << UsageLine(app) << '\n';
+}
+
+// Writes "<program>: <flag> takes no value" and the usage line, and returns
+// true, when a flag on the command line was given a value.
+bool WroteFlagGivenAValue(const CLI::App& app, int argc, char** argv, std::ostream& err) {
+  const std::string flag = FlagGivenAValue(app, argc, argv);
+  if (flag.empty()) return false;
+  WriteProblem(app, flag + " takes no value", err);
+  return true;
+}
+
 std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv, std::ostream& out, std::ostream& err) {
+  RefuseFlagValues(app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success&) {
-    // --help and --version stop the parse where they stand: a stray word
-    // typed before them still ends the program with the usage error.
+    // --help and --version stop the parse where they stand: a value given
+    // to them, or a stray word typed before them, still ends the program
+    // with the usage error. "-h=x" leaves the stray word "-=x", so the flag
+    // is named first.
+    if (WroteFlagGivenAValue(app, argc, argv, err)) return EXIT_BAD_USAGE;
     if (const std::vector<std::string> extras = app.remaining(true); !extras.empty()) {
       WriteStrayWords(app, extras, err);
       return EXIT_BAD_USAGE;
@@ -147,23 +238,24 @@ std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv, std::o
     }
     return 0;
   } catch (const CLI::ParseError& error) {
-    // Stray words are named first, even where a required option is missing
-    // too: "--bogus" is then the problem the user wants to hear of.
-    const std::vector<std::string> extras = app.remaining(true);
-    if (extras.empty()) {
-      err << app.get_name() << ": " << error.what() << '\n' << UsageLine(app) << '\n';
+    // A flag given a value and stray words are named first, even where a
+    // required option is missing too: "--bogus" is then the problem the user
+    // wants to hear of.
+    if (WroteFlagGivenAValue(app, argc, argv, err)) return EXIT_BAD_USAGE;
+    if (const std::vector<std::string> extras = app.remaining(true); !extras.empty()) {
+      WriteStrayWords(app, extras, err);
       return EXIT_BAD_USAGE;
     }
-    WriteStrayWords(app, extras, err);
+    WriteProblem(app, ProblemText(error), err);
     return EXIT_BAD_USAGE;
   }
+  if (WroteFlagGivenAValue(app, argc, argv, err)) return EXIT_BAD_USAGE;
   // The program's own options belong to its dialogue; a mode has its own.
   if (const std::vector<CLI::App*> modes = app.get_subcommands(); !modes.empty()) {
     for (const CLI::Option* option : app.get_options()) {
       if (option->count() == 0) continue;
-      err << app.get_name() << ": " << option->get_name() << " is an option of the dialogue, not of "
-          << modes.front()->get_name() << '\n'
-          << UsageLine(app) << '\n';
+      WriteProblem(app, option->get_name() + " is an option of the dialogue, not of " + modes.front()->get_name(),
+                   err);
       return EXIT_BAD_USAGE;
     }
   }

@@ -81,7 +81,9 @@ std::string UsageLine(const CLI::App& app);
 
 // Parses the arguments. Returns 0 after writing the help or version text to
 // out, EXIT_BAD_USAGE after writing "<program>: <problem>" and the usage line to
-// err, and std::nullopt when the program should go on.
+// err, and std::nullopt when the program should go on. Every flag of the app
+// and its modes refuses a value ("--json=0": "--json takes no value"); an
+// option without its value "needs a value", one given twice "may be given once".
 std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv, std::ostream& out, std::ostream& err);
 
 // As above on standard output and standard error; a help or version text that

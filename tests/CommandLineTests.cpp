@@ -1,5 +1,6 @@
 // The four built programs' command lines: a table of argument lists against
-// the exit status and what each stream holds; the help texts; a help that
+// the exit status and what each stream holds; every flag of every program
+// and mode refusing a value; the help texts; a help that
 // cannot be written; and the seeds: the same seed and the same answers give
 // the same bytes, different seeds differ, and the seed that --show-seed shows
 // gives the session again; the picture's form by the locale and by --picture;
@@ -100,7 +101,28 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"rotatour_extra_word", ROTATOUR, {"again"}, ROTATOUR_QUIT, 2, "",
                      "rotatour: the following word was not expected: again\n" + Usage(ROTATOUR)},
         ArgumentCase{"deadwalk_missing_seed", DEADWALK, {"--seed"}, PATHWALK_QUIT, 2, "",
-                     "deadwalk: --seed: 1 required N missing\n" + Usage(DEADWALK)},
+                     "deadwalk: --seed needs a value\n" + Usage(DEADWALK)},
+        ArgumentCase{"pathwalk_seed_twice", PATHWALK, {"--seed", "1", "--seed", "2"}, PATHWALK_QUIT, 2, "",
+                     "pathwalk: --seed may be given once\n" + Usage(PATHWALK)},
+        ArgumentCase{"deadwalk_estimate_trials_missing", DEADWALK, {"estimate", "--trials"}, "", 2, "",
+                     "deadwalk: --trials needs a value\nUsage: deadwalk estimate [OPTIONS]\n"},
+        ArgumentCase{"pathwalk_estimate_trials_twice", PATHWALK, {"estimate", "--trials", "9", "--trials=10"}, "", 2, "",
+                     "pathwalk: --trials may be given once\nUsage: pathwalk estimate [OPTIONS]\n"},
+        // Flags given a value: the value neither starts the dialogue nor turns the flag off.
+        ArgumentCase{"pathwalk_no_window_given_a_value", PATHWALK, {"--no-window=7"}, PATHWALK_QUIT, 2, "",
+                     "pathwalk: --no-window takes no value\n" + Usage(PATHWALK)},
+        ArgumentCase{"pathwalk_show_seed_given_false", PATHWALK, {"--show-seed=false"}, PATHWALK_QUIT, 2, "",
+                     "pathwalk: --show-seed takes no value\n" + Usage(PATHWALK)},
+        ArgumentCase{"pathwalk_show_seed_given_a_word", PATHWALK, {"--show-seed=abc"}, PATHWALK_QUIT, 2, "",
+                     "pathwalk: --show-seed takes no value\n" + Usage(PATHWALK)},
+        ArgumentCase{"backtour_echo_given_a_value", BACKTOUR, {"--echo=1"}, BACKTOUR_QUIT, 2, "",
+                     "backtour: --echo takes no value\n" + Usage(BACKTOUR)},
+        ArgumentCase{"pathwalk_help_given_a_value", PATHWALK, {"--help=x"}, "", 2, "",
+                     "pathwalk: --help takes no value\n" + Usage(PATHWALK)},
+        ArgumentCase{"rotatour_version_given_a_value", ROTATOUR, {"--version=x"}, "", 2, "",
+                     "rotatour: --version takes no value\n" + Usage(ROTATOUR)},
+        ArgumentCase{"pathwalk_count_json_given_a_value", PATHWALK, {"count", "--grid", "3x3", "--json=0"}, "", 2, "",
+                     "pathwalk: --json takes no value\nUsage: pathwalk count [OPTIONS]\n"},
         ArgumentCase{"pathwalk_seed_above_range", PATHWALK, {"--seed", "32000"}, PATHWALK_QUIT, 2, "",
                      "pathwalk: --seed: '32000' is not a whole number from 0 to 31999\n" + Usage(PATHWALK)},
         ArgumentCase{"deadwalk_seed_negative", DEADWALK, {"--seed=-1"}, PATHWALK_QUIT, 2, "",
@@ -115,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"rotatour_unknown_picture_form", ROTATOUR, {"--picture=sixel"}, ROTATOUR_QUIT, 2, "",
                      "rotatour: --picture: 'sixel' is not braille or ascii\n" + Usage(ROTATOUR)},
         ArgumentCase{"pathwalk_picture_form_missing", PATHWALK, {"--picture"}, PATHWALK_QUIT, 2, "",
-                     "pathwalk: --picture: 1 required FORM missing\n" + Usage(PATHWALK)},
+                     "pathwalk: --picture needs a value\n" + Usage(PATHWALK)},
         // Options the dialogue runs with; only --show-seed writes to standard error.
         ArgumentCase{"pathwalk_no_options", PATHWALK, {}, PATHWALK_QUIT, 0, BIAS, ""},
         ArgumentCase{"pathwalk_seed_shown", PATHWALK, {"--seed", "31999", "--show-seed"}, PATHWALK_QUIT, 0, BIAS,
@@ -150,6 +172,59 @@ TEST(ProgramHelp, FitsIn80ColumnsAndNamesTheUsageAndEveryExitStatus) {
     for (const char* status : {"0 done", "1 graphics error", "2 bad options", "74 write error", "106 ", "200 ",
                                "205 ", "207 "})
       EXPECT_NE(help.find(status), std::string::npos) << status;
+  }
+}
+
+// Returns the flags of a help text: the names at the start of its option
+// lines that no value follows ("-h", "--help", "--json"; not "--seed N").
+std::vector<std::string> FlagsOfHelp(const std::string& help) {
+  std::vector<std::string> flags;
+  const std::regex flagLine("  (-[-a-zA-Z0-9,]+)( {2,}.*)?");
+  for (const std::string& line : Lines(help)) {
+    std::smatch match;
+    if (!std::regex_match(line, match, flagLine)) continue;
+    std::istringstream names(match[1].str());
+    for (std::string name; std::getline(names, name, ',');) flags.push_back(name);
+  }
+  return flags;
+}
+
+TEST(ProgramFlags, EveryFlagOfEveryProgramAndModeRefusesAValue) {
+  struct Command {
+    Program program;
+    std::vector<std::string> mode;  // the mode's name, or none for the program itself
+    std::string input;              // answers that end the dialogue, should it start
+  };
+  const std::vector<Command> commands{
+      {PATHWALK, {}, PATHWALK_QUIT}, {DEADWALK, {}, PATHWALK_QUIT}, {ROTATOUR, {}, ROTATOUR_QUIT},
+      {BACKTOUR, {}, BACKTOUR_QUIT}, {PATHWALK, {"count"}, ""},      {PATHWALK, {"estimate"}, ""},
+      {PATHWALK, {"merge"}, ""},      {DEADWALK, {"count"}, ""},      {DEADWALK, {"estimate"}, ""},
+      {DEADWALK, {"merge"}, ""}};
+  for (const Command& command : commands) {
+    std::vector<std::string> helpCall = command.mode;
+    helpCall.push_back("--help");
+    const CallResult help = Call(command.program, helpCall);
+    ASSERT_EQ(help.exitCode, 0);
+    const std::vector<std::string> flags = FlagsOfHelp(help.output);
+    const std::string usageStart =
+        "Usage: " + command.program.name + (command.mode.empty() ? "" : " " + command.mode.front()) + " [OPTIONS]";
+    // --help, --version and the program's or mode's own flags are all there.
+    EXPECT_GE(flags.size(), command.mode.empty() ? 4u : 3u) << help.output;
+    for (const std::string& flag : flags)
+      for (const char* value : {"0", "1", "true", "false", "yes", ""}) {
+        std::vector<std::string> arguments = command.mode;
+        arguments.push_back(flag + "=" + value);
+        SCOPED_TRACE(command.program.name + " " + (command.mode.empty() ? "" : command.mode.front() + " ") +
+                     arguments.back());
+        const CallResult result = Call(command.program, arguments, command.input);
+        ASSERT_FALSE(result.timedOut);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_EQ(result.output, "");
+        const std::vector<std::string> lines = Lines(result.errors);
+        ASSERT_EQ(lines.size(), 2u) << result.errors;
+        EXPECT_EQ(lines[0], command.program.name + ": " + flag + " takes no value");
+        EXPECT_EQ(lines[1].substr(0, usageStart.size()), usageStart);
+      }
   }
 }
 
