@@ -12,8 +12,13 @@ namespace estimate {
 
 namespace {
 
-// A look-up beside a run keeps its tables small: within its second it needs far less.
+// A look-up beside a run keeps its tables small: within its work it needs far less.
 constexpr std::uint64_t MAX_LOOKUP_MEMORY = std::uint64_t{256} << 20;
+// The work a look-up may do, in states stepped across cells: about a second
+// here (13x13 steps 17.8 million states in 0.7 s, 14x14 57 million in 2.5 s).
+// A measure of work rather than a time, so that whether a summary shows the
+// count depends on the grid alone, never on the jobs running beside it.
+constexpr std::uint64_t MAX_LOOKUP_STATES_STEPPED = 32'000'000;
 
 }  // namespace
 
@@ -25,7 +30,7 @@ std::optional<ExactCount> KnownExactCount(bool deadEnds, int rows, int cols) {
   const auto found = known.find(key);
   if (found != known.end()) return found->second;
   exactcount::CountLimits limits;
-  limits.maxSeconds = 1;
+  limits.maxStatesStepped = MAX_LOOKUP_STATES_STEPPED;
   limits.maxMemoryBytes = MAX_LOOKUP_MEMORY;
   std::optional<ExactCount> count;
   try {

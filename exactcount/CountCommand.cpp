@@ -77,7 +77,7 @@ int RunCount(const CountSettings& settings, PathSet set) {
                 << MemorySizeName(budget) << " (--max-memory sets it)\n";
       return EXIT_OVER_BUDGET;
     case CountOutcome::Cancelled:
-    case CountOutcome::TimeUp:
+    case CountOutcome::WorkLimit:
       break;
   }
   return EXIT_INTERRUPTED;

@@ -36,7 +36,7 @@ constexpr int WiderLimbs(int limbs) { return limbs < 4 ? limbs + 1 : limbs + lim
 // four (which of its edges up and left the path uses), by at most two in the
 // first row and column, and a grid has at most 1024 cells.
 constexpr int MOST_LIMBS = 32;
-// How many states a step takes between looks at the clock and the cancel flag.
+// How many states a step takes between looks at the cancel flag and the work done.
 constexpr std::size_t CHECK_EVERY = 4096;
 // The table size from which additions are queued behind a prefetch.
 constexpr std::size_t QUEUE_ABOVE_BYTES = std::size_t{1} << 20;
@@ -50,16 +50,18 @@ struct CountRunState {
   MemoryBudget budget;
   Clock::time_point started;
   std::size_t widest = 0;
+  std::uint64_t stepped = 0;  // the states stepped across the cells before this one
   CountOutcome stop = CountOutcome::Done;
 
   // Returns the seconds since the count started.
   double Seconds() const { return std::chrono::duration<double>(Clock::now() - started).count(); }
-  // Returns true, noting why, when the count must stop now: cancelled or out of time.
-  bool MustStop() {
+  // Returns true, noting why, when the count must stop now, with `within`
+  // states of the present cell stepped: cancelled, or past its work.
+  bool MustStop(std::size_t within) {
     if (limits.cancel && limits.cancel->load(std::memory_order_relaxed))
       stop = CountOutcome::Cancelled;
-    else if (limits.maxSeconds > 0 && Seconds() > limits.maxSeconds)
-      stop = CountOutcome::TimeUp;
+    else if (limits.maxStatesStepped > 0 && stepped + within > limits.maxStatesStepped)
+      stop = CountOutcome::WorkLimit;
     return stop != CountOutcome::Done;
   }
   // Tells the progress callback, if any, the cells done and the states now.
@@ -97,7 +99,7 @@ StepEnd StepStates(const StateTable<Key, LIMBS>& from, Adds adds, const CellStep
   const std::size_t size = from.Size();
   for (std::size_t i = 0; i < size; ++i) {
     if (i % CHECK_EVERY == 0) {
-      if (run.MustStop()) return StepEnd::Stopped;
+      if (run.MustStop(i)) return StepEnd::Stopped;
       if (i % REPORT_EVERY == 0 && i > 0) run.Report(step.cell, adds.States());
     }
     const Key key = states[i].key;
@@ -150,6 +152,7 @@ StepEnd StepStates(const StateTable<Key, LIMBS>& from, Adds adds, const CellStep
     run.stop = CountOutcome::OverBudget;
     return StepEnd::Stopped;
   }
+  run.stepped += size;
   return StepEnd::Finished;
 }
 

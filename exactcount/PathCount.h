@@ -26,14 +26,17 @@ inline constexpr std::uint64_t DEFAULT_MAX_MEMORY = std::uint64_t{4} << 30;
 
 struct CountLimits {
   std::uint64_t maxMemoryBytes = DEFAULT_MAX_MEMORY;  // the state tables never grow past this
-  double maxSeconds = 0;                              // 0: no limit
+  // The most states the count steps across cells, all cells together; past
+  // it the count stops (WorkLimit). A measure of the work that, unlike the
+  // clock, gives the same outcome on every run. 0: no limit.
+  std::uint64_t maxStatesStepped = 0;
   const std::atomic<bool>* cancel = nullptr;          // set from outside: stop soon
   // Called now and then (at least once a cell) with the cells done of all and
   // the states in the frontier now; optional.
   std::function<void(int cellsDone, int cellsTotal, std::size_t states)> progress;
 };
 
-enum class CountOutcome { Done, TimeUp, OverBudget, Cancelled };
+enum class CountOutcome { Done, WorkLimit, OverBudget, Cancelled };
 
 struct CountRun {
   CountOutcome outcome;

@@ -9,7 +9,8 @@ Groups:
   shards           shards written, merged in any order and compared with one
                    run (same JSON apart from the time); shards of another run,
                    a missing or repeated one, a file that is no shard: exit 2.
-  summary          the JSON keys, the text summary, the trace CSV.
+  summary          the JSON keys, the text summary, the trace CSV; the exact
+                   count shown by the grid alone, even with every core busy.
   signals          SIGINT and SIGTERM during a long run: the summary of the
                    finished blocks, marked stopped early, exit 130 and 143; a
                    second SIGINT ends the program at once; both ignored from
@@ -167,6 +168,15 @@ def summary(programs):
             first = json.loads(run(program, "estimate", "--trials", "10", "--json").stdout)["seed"]
             second = json.loads(run(program, "estimate", "--trials", "10", "--json").stdout)["seed"]
             check(first != second, f"{name}: the clock gave the seed {first} twice")
+    # Whether the exact count is shown depends on the grid alone: 13x13 has it even while
+    # every core runs trials beside the count, as one shard merged alone has it.
+    program = programs["pathwalk"]
+    cores = str(os.cpu_count() or 1)
+    busy = json.loads(run(program, "estimate", "--trials", "4e6", "--grid", "13x13", "--seed", "1", "--jobs", cores,
+                          "--json").stdout)
+    check(busy.get("exact") == "64528039343270018963357185158482118", f"13x13 on {cores} jobs: {busy}")
+    wide = json.loads(run(program, "estimate", "--trials", "1000", "--grid", "14x14", "--seed", "1", "--json").stdout)
+    check("exact" not in wide, f"14x14 has an exact count: {wide}")
 
 
 def long_run(program, *extra):

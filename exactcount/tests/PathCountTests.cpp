@@ -140,12 +140,21 @@ TEST(PathCount, StopsSoonAfterTheCancelFlagIsSet) {
   EXPECT_EQ(reports, 1);
 }
 
-TEST(PathCount, StopsWhenItsTimeIsUp) {
+TEST(PathCount, StopsPastItsWorkTheSameWayEveryTime) {
+  // 11x11 steps about 1.7 million states in all.
   CountLimits limits;
-  limits.maxSeconds = 0.05;
-  const CountRun run = CountPaths(32, 32, PathSet::AllPaths, limits);
-  EXPECT_EQ(run.outcome, CountOutcome::TimeUp);
-  EXPECT_EQ(run.count, 0);
+  limits.maxStatesStepped = 1'000'000;
+  for (int run = 0; run < 3; ++run) {
+    const CountRun stopped = CountPaths(11, 11, PathSet::AllPaths, limits);
+    EXPECT_EQ(stopped.outcome, CountOutcome::WorkLimit);
+    EXPECT_EQ(stopped.count, 0);
+  }
+  limits.maxStatesStepped = 2'000'000;
+  const CountRun enough = CountPaths(11, 11, PathSet::AllPaths, limits);
+  EXPECT_EQ(enough.outcome, CountOutcome::Done);
+  EXPECT_EQ(enough.count, mpz_class("1568758030464750013214100"));
+  limits.maxStatesStepped = 1;
+  EXPECT_EQ(CountPaths(32, 32, PathSet::AllPaths, limits).outcome, CountOutcome::WorkLimit);
 }
 
 TEST(PathCount, ReportsEveryCellInOrder) {
