@@ -28,7 +28,7 @@ if(MAN_PAGES_BUILT)
     add_custom_command(OUTPUT ${modeSections}
       COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${program}> -DOUTPUT=${modeSections}
               -P ${PROJECT_SOURCE_DIR}/cmake/ModeManSections.cmake
-      DEPENDS ${program} ${PROJECT_SOURCE_DIR}/cmake/ModeManSections.cmake
+      DEPENDS ${program} ${PROJECT_SOURCE_DIR}/cmake/ModeManSections.cmake ${PROJECT_SOURCE_DIR}/cmake/HelpModes.cmake
       COMMENT "Making the mode sections of the man page of ${program}"
       VERBATIM)
     add_custom_command(OUTPUT ${page}

@@ -15,21 +15,15 @@ function(roff_text text out)
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
+include(${CMAKE_CURRENT_LIST_DIR}/HelpModes.cmake)
+
 get_filename_component(name ${PROGRAM} NAME)
 execute_process(COMMAND ${PROGRAM} --help OUTPUT_VARIABLE help RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "${name} --help gave ${status}")
 endif()
 
-# The modes: the first word of each line of the "Subcommands:" list.
-set(modes "")
-if(help MATCHES "\nSubcommands:\n(([ ][^\n]*\n)*)")
-  string(REGEX MATCHALL "(^|\n)  [a-z][-a-z0-9]*" entries "${CMAKE_MATCH_1}")
-  foreach(entry IN LISTS entries)
-    string(STRIP "${entry}" entry)
-    list(APPEND modes ${entry})
-  endforeach()
-endif()
+modes_of_help("${help}" modes)
 
 set(include "${name}: the sections of its modes, made from each mode's --help.\n")
 foreach(mode IN LISTS modes)

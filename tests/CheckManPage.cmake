@@ -4,6 +4,8 @@
 # mode of the program ("COUNT MODE" for the mode count, as the --help's
 # "Subcommands:" list names them) that names every option of the mode's --help.
 #   cmake -DPROGRAM=<installed program> -DPAGE=<installed page> -P CheckManPage.cmake
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/HelpModes.cmake)
+
 get_filename_component(name ${PROGRAM} NAME)
 if(NOT EXISTS ${PAGE})
   message(FATAL_ERROR "${name}: no man page at ${PAGE}")
@@ -61,15 +63,8 @@ if(missing)
 endif()
 message(STATUS "${name}: the man page names ${options}")
 
-# The modes: the first word of each entry of the help's "Subcommands:" list.
-set(modes "")
-if(help MATCHES "\nSubcommands:\n(([ ][^\n]*\n)*)")
-  string(REGEX MATCHALL "(^|\n)  [a-z][-a-z0-9]*" entries "${CMAKE_MATCH_1}")
-  foreach(entry IN LISTS entries)
-    string(STRIP "${entry}" entry)
-    list(APPEND modes ${entry})
-  endforeach()
-endif()
+# The modes, and each mode's section of the page.
+modes_of_help("${help}" modes)
 foreach(mode IN LISTS modes)
   execute_process(COMMAND ${PROGRAM} ${mode} --help OUTPUT_VARIABLE modeHelp RESULT_VARIABLE modeStatus)
   if(NOT modeStatus EQUAL 0)
