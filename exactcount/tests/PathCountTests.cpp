@@ -54,9 +54,24 @@ TEST(PathCount, MatchesThePublishedSquareGridCounts) {
                                           "3266598486981642",
                                           "41044208702632496804",
                                           "1568758030464750013214100"};
-  // 12x12 and 13x13 are checked by bench/exact-count-timings: too slow for the sanitizer build.
   for (int n = 1; n <= static_cast<int>(known.size()); ++n)
     EXPECT_EQ(Count(n, n, PathSet::AllPaths), mpz_class(known[static_cast<std::size_t>(n - 1)])) << n << "x" << n;
+}
+
+// Whether the sanitizers instrument this build: the larger counts then take too long.
+constexpr bool SANITIZED =
+#if defined(__SANITIZE_ADDRESS__)
+    true;
+#elif defined(__has_feature)
+    __has_feature(address_sanitizer);
+#else
+    false;
+#endif
+
+TEST(PathCount, MatchesTheLargerPublishedSquareGridCounts) {
+  if (SANITIZED) GTEST_SKIP() << "12x12 and 13x13 take too long under the sanitizers";
+  EXPECT_EQ(Count(12, 12, PathSet::AllPaths), mpz_class("182413291514248049241470885236"));
+  EXPECT_EQ(Count(13, 13, PathSet::AllPaths), mpz_class("64528039343270018963357185158482118"));
 }
 
 TEST(PathCount, MatchesThePublishedFiveByNCountsBothWaysRound) {
