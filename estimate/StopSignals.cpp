@@ -36,8 +36,8 @@ StopSignals::StopSignals() {
   stopRequested = false;
   caughtSignal = 0;
   // An ignored signal stays ignored: it neither stops the run nor ends it.
-  platform::CatchUnlessIgnored(SIGINT, OnSignal, previousInterrupt);
-  platform::CatchUnlessIgnored(SIGTERM, OnSignal, previousTerminate);
+  platform::CatchUnlessIgnored(SIGINT, OnSignal, 0, &previousInterrupt);
+  platform::CatchUnlessIgnored(SIGTERM, OnSignal, 0, &previousTerminate);
 }
 
 StopSignals::~StopSignals() {

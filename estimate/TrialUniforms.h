@@ -55,7 +55,7 @@ class TrialUniforms {
   r123::Philox2x64::key_type key_;
   std::uint64_t trial_;
   std::uint64_t nextCounter_ = 0;          // the counter after those in numbers_
-  std::array<double, BLOCK_NUMBERS> numbers_{};
+  std::array<double, BLOCK_NUMBERS> numbers_;  // made by Refill before the first read
   int next_ = BLOCK_NUMBERS;               // the next number of numbers_ to use; BLOCK_NUMBERS: make more
 };
 

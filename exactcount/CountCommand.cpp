@@ -41,7 +41,7 @@ class InterruptCatcher {
  public:
   InterruptCatcher() {
     interrupted = false;
-    platform::CatchUnlessIgnored(SIGINT, NoteInterrupt, previous_);
+    platform::CatchUnlessIgnored(SIGINT, NoteInterrupt, 0, &previous_);
   }
   ~InterruptCatcher() { sigaction(SIGINT, &previous_, nullptr); }
   InterruptCatcher(const InterruptCatcher&) = delete;

@@ -7,9 +7,10 @@
 
 namespace platform {
 
-// Sets handler for the signal, blocking nothing else meanwhile, unless the
-// signal is ignored now; previous receives the disposition before, for
-// sigaction to put back. Returns whether the handler was set.
-bool CatchUnlessIgnored(int signal, void (*handler)(int), struct sigaction& previous);
+// Sets handler for the signal with the given sigaction flags, blocking
+// nothing else meanwhile, unless the signal is ignored now; previous, when
+// given, receives the disposition before, for sigaction to put back. Returns
+// whether the handler was set.
+bool CatchUnlessIgnored(int signal, void (*handler)(int), int flags = 0, struct sigaction* previous = nullptr);
 
 }  // namespace platform

@@ -15,6 +15,8 @@
 #include <cstring>
 #include <exception>
 
+#include "SignalCatch.h"
+
 namespace platform {
 namespace {
 
@@ -222,12 +224,6 @@ extern "C" void OnContinue(int) {
 // A resized window: the picture is drawn whole again at the next chance.
 extern "C" void OnResize(int) { redrawNeeded = true; }
 
-// Returns whether the signal was ignored when the program started.
-bool IgnoredAtStart(int signal) {
-  struct sigaction current;
-  return ::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
-}
-
 // std::terminate: the terminal first, then what terminate does without this handler.
 void OnTerminate() {
   GiveBack(true);
@@ -247,11 +243,11 @@ void InstallTerminalHandlers() {
   stack.ss_sp = handlerStack;
   stack.ss_size = sizeof handlerStack;
   const int onStack = ::sigaltstack(&stack, nullptr) == 0 ? SA_ONSTACK : 0;
-  for (int signal : ENDING_SIGNALS)
-    if (!IgnoredAtStart(signal)) SetDisposition(signal, OnEndingSignal, onStack);
-  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
-    if (!IgnoredAtStart(signal)) SetDisposition(signal, OnEndingSignal, onStack);
-  if (!IgnoredAtStart(SIGTSTP)) SetDisposition(SIGTSTP, OnStopSignal, SA_RESTART);
+  // Called at the start: a signal ignored then (nohup, a background job of a
+  // script) stays ignored.
+  for (int signal : ENDING_SIGNALS) CatchUnlessIgnored(signal, OnEndingSignal, onStack);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) CatchUnlessIgnored(signal, OnEndingSignal, onStack);
+  CatchUnlessIgnored(SIGTSTP, OnStopSignal, SA_RESTART);
   SetDisposition(SIGCONT, OnContinue, SA_RESTART);
   SetDisposition(SIGWINCH, OnResize, SA_RESTART);
   previousTerminate = std::set_terminate(OnTerminate);
