@@ -2,11 +2,8 @@
 // below the cells done in the current row and below the whole row above
 // elsewhere, and is crossed by width + 1 plugs: plug c is the edge down out
 // of cell c of the row done last in that column, except the plug just after
-// the current cell, which is the edge into it from the left. Stepping across
-// cell c reads the plug from the left (plug c) and the plug from above
-// (plug c + 1) and writes the plug going down (plug c) and the plug going
-// right (plug c + 1). After the last cell of a row every plug moves one
-// place on, which opens the next row with an empty plug from the left.
+// the current cell, which is the edge into it from the left. How a state
+// steps across a cell is the cell rule (CellRule.h).
 //
 // A state's count is the number of ways to lay path pieces on the cells done
 // that cross the frontier as the state says, with no cycle, every node of
@@ -20,6 +17,7 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "CellRule.h"
 #include "MemoryBudget.h"
 #include "QueuedAdds.h"
 #include "StateTable.h"
@@ -72,14 +70,6 @@ struct CountRunState {
 
 enum class StepEnd { Finished, Overflowed, Stopped };
 
-// What the path may do at the cell being stepped across, unpacked.
-struct CellStep {
-  int cell;      // the cell's number, row-major
-  int c;         // its column: it reads and writes plugs c and c + 1
-  int shift;     // 2 after the last cell of a row but the last, when every plug moves one place on; else 0
-  bool start, target, right, down, upLeft;
-};
-
 // Additions straight into the table, for tables that the caches hold.
 template <typename Table, typename Key, typename Count>
 struct DirectAdds {
@@ -94,7 +84,6 @@ struct DirectAdds {
 template <typename Key, int LIMBS, typename Adds>
 StepEnd StepStates(const StateTable<Key, LIMBS>& from, Adds adds, const CellStep step, CountRunState& run) {
   using Table = StateTable<Key, LIMBS>;
-  const int c = step.c;
   const typename Table::Entry* states = from.Packed();
   const std::size_t size = from.Size();
   for (std::size_t i = 0; i < size; ++i) {
@@ -102,47 +91,8 @@ StepEnd StepStates(const StateTable<Key, LIMBS>& from, Adds adds, const CellStep
       if (run.MustStop(i)) return StepEnd::Stopped;
       if (i % REPORT_EVERY == 0 && i > 0) run.Report(step.cell, adds.States());
     }
-    const Key key = states[i].key;
     const WideCount<LIMBS>& count = states[i].count;
-    const int shift = step.shift;
-    const auto add = [&adds, &count, shift](Key next) { return adds.Add(static_cast<Key>(next << shift), count); };
-    const unsigned left = PlugAt(key, c), up = PlugAt(key, c + 1);
-    const Key rest = ClearPlugPair(key, c);
-    bool fine = true;
-    if (step.start) {
-      // The path leaves the start by one edge, down or right.
-      if (step.down) fine = add(PlacePlug(rest, c, START_PLUG));
-      if (step.right && fine) fine = add(PlacePlug(rest, c + 1, START_PLUG));
-    } else if (step.target) {
-      // The piece from the start ends here; any other piece left open is lost.
-      if (left + up == START_PLUG && (left == NO_PLUG || up == NO_PLUG)) fine = add(rest);
-    } else if (left == NO_PLUG && up == NO_PLUG) {
-      // The cell stays off the path, or a new piece turns through it.
-      fine = add(key);
-      if (step.right && step.down && fine) fine = add(PlacePlug(PlacePlug(rest, c, OPEN_PLUG), c + 1, CLOSE_PLUG));
-    } else if (left == NO_PLUG || up == NO_PLUG) {
-      // One piece arrives and goes on, down or right; its end keeps its role.
-      const unsigned end = left | up;
-      if (step.down) fine = add(PlacePlug(rest, c, end));
-      if (step.right && fine) fine = add(PlacePlug(rest, c + 1, end));
-    } else if (step.upLeft) {
-      // Two pieces meet and join into one, whose far ends remain.
-      if (left == OPEN_PLUG && up == OPEN_PLUG) {
-        fine = add(SetPlug(rest, MatchingClose(key, c + 1), OPEN_PLUG));
-      } else if (left == CLOSE_PLUG && up == CLOSE_PLUG) {
-        fine = add(SetPlug(rest, MatchingOpen(key, c), CLOSE_PLUG));
-      } else if (left == CLOSE_PLUG && up == OPEN_PLUG) {
-        fine = add(rest);
-      } else if (left == START_PLUG) {
-        const int far = up == OPEN_PLUG ? MatchingClose(key, c + 1) : MatchingOpen(key, c + 1);
-        fine = add(SetPlug(rest, far, START_PLUG));
-      } else if (up == START_PLUG) {
-        const int far = left == OPEN_PLUG ? MatchingClose(key, c) : MatchingOpen(key, c);
-        fine = add(SetPlug(rest, far, START_PLUG));
-      }
-      // An open plug from the left and its own close plug from above would
-      // close a cycle: no path does that.
-    }
+    const bool fine = StepKey(states[i].key, step, [&adds, &count](Key next) { return adds.Add(next, count); });
     if (!fine) {
       run.stop = CountOutcome::OverBudget;
       return StepEnd::Stopped;
@@ -162,18 +112,7 @@ StepEnd StepStates(const StateTable<Key, LIMBS>& from, Adds adds, const CellStep
 template <typename Key, int LIMBS>
 StepEnd StepCell(const StateTable<Key, LIMBS>& from, StateTable<Key, LIMBS>& to, int cell, CountRunState& run) {
   using Table = StateTable<Key, LIMBS>;
-  const int width = run.plan.width;
-  const std::uint8_t rule = run.plan.cells[static_cast<std::size_t>(cell)];
-  const bool lastInRow = cell % width == width - 1;
-  const bool lastRow = cell / width == run.plan.height - 1;
-  const CellStep step{cell,
-                      cell % width,
-                      lastInRow && !lastRow ? 2 : 0,
-                      (rule & CELL_START) != 0,
-                      (rule & CELL_TARGET) != 0,
-                      (rule & CELL_RIGHT) != 0,
-                      (rule & CELL_DOWN) != 0,
-                      (rule & CELL_NO_UP_LEFT) == 0};
+  const CellStep step = StepAcross(run.plan, cell);
   if (!to.Reset(from.Size())) {
     run.stop = CountOutcome::OverBudget;
     return StepEnd::Stopped;
