@@ -86,7 +86,7 @@ bool WriteAll(std::FILE* stream, const std::string& text) {
 
 // Returns the summary of the sums in the form asked for, with the trace chart when on a terminal.
 std::string SummaryOutput(const Summary& summary, bool json, const std::vector<TracePoint>& trace) {
-  if (json) return SummaryJson(summary).dump(2) + "\n";
+  if (json) return SummaryJson(summary).dump() + "\n";
   std::string text = SummaryText(summary);
   if (!trace.empty() && isatty(STDOUT_FILENO)) {
     text += "\n" + TraceChart(trace, summary.exact ? std::optional<double>(summary.exact->value) : std::nullopt,
@@ -152,7 +152,7 @@ int RunEstimate(const EstimateOptions& options, gridwalks::WalkKind kind, const 
 
   if (sharded) {
     ShardResult shardResult{parameters, shard.index, shard.count, result.sums, result.stoppedEarly, seconds};
-    const int status = platform::WriteStandardOutput(ShardJson(shardResult).dump(2) + "\n");
+    const int status = platform::WriteStandardOutput(ShardLine(shardResult));
     return status != 0 ? status : stopStatus;
   }
 
@@ -175,12 +175,8 @@ int RunEstimate(const EstimateOptions& options, gridwalks::WalkKind kind, const 
 int RunMerge(const MergeOptions& options, const std::string& program) {
   std::vector<ShardResult> shards;
   for (const std::string& file : options.files) {
-    std::ifstream stream(file);
     try {
-      shards.push_back(ShardFromJson(nlohmann::json::parse(stream)));
-    } catch (const nlohmann::json::exception&) {
-      std::fprintf(stderr, "%s: %s: not a shard file (no JSON object)\n", program.c_str(), file.c_str());
-      return EXIT_BAD_ARGUMENTS;
+      shards.push_back(ReadShardFile(file));
     } catch (const ShardError& error) {
       std::fprintf(stderr, "%s: %s: not a shard file: %s\n", program.c_str(), file.c_str(), error.what());
       return EXIT_BAD_ARGUMENTS;

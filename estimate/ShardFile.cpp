@@ -4,31 +4,32 @@
 #include <set>
 
 #include "ArgumentForms.h"
+#include "CheckedJson.h"
 #include "BlockPlan.h"
 
 namespace estimate {
 
 namespace {
 
-constexpr const char* FORMAT = "gridpaths estimate shard 1";
+constexpr const char* FORMAT = "gridpaths estimate shard 2";
 
 // Returns the field of the object, or throws naming it as missing.
-const nlohmann::json& Field(const nlohmann::json& json, const char* name) {
+const nlohmann::ordered_json& Field(const nlohmann::ordered_json& json, const char* name) {
   const auto found = json.find(name);
   if (found == json.end()) throw ShardError(std::string("no field '") + name + "'");
   return *found;
 }
 
 // Returns the field as an unsigned integer.
-std::uint64_t Unsigned(const nlohmann::json& json, const char* name) {
-  const nlohmann::json& field = Field(json, name);
+std::uint64_t Unsigned(const nlohmann::ordered_json& json, const char* name) {
+  const nlohmann::ordered_json& field = Field(json, name);
   if (!field.is_number_unsigned()) throw ShardError(std::string("field '") + name + "' is not an unsigned integer");
   return field.get<std::uint64_t>();
 }
 
 // Returns the field as a finite double.
-double Number(const nlohmann::json& json, const char* name) {
-  const nlohmann::json& field = Field(json, name);
+double Number(const nlohmann::ordered_json& json, const char* name) {
+  const nlohmann::ordered_json& field = Field(json, name);
   if (!field.is_number() || !std::isfinite(field.get<double>())) {
     throw ShardError(std::string("field '") + name + "' is not a number");
   }
@@ -36,21 +37,21 @@ double Number(const nlohmann::json& json, const char* name) {
 }
 
 // Returns the field as text.
-std::string Text(const nlohmann::json& json, const char* name) {
-  const nlohmann::json& field = Field(json, name);
+std::string Text(const nlohmann::ordered_json& json, const char* name) {
+  const nlohmann::ordered_json& field = Field(json, name);
   if (!field.is_string()) throw ShardError(std::string("field '") + name + "' is not text");
   return field.get<std::string>();
 }
 
 // Returns the field as a boolean.
-bool Boolean(const nlohmann::json& json, const char* name) {
-  const nlohmann::json& field = Field(json, name);
+bool Boolean(const nlohmann::ordered_json& json, const char* name) {
+  const nlohmann::ordered_json& field = Field(json, name);
   if (!field.is_boolean()) throw ShardError(std::string("field '") + name + "' is not true or false");
   return field.get<bool>();
 }
 
 // Returns the exact sum the field holds as hexadecimal text.
-ExactSum Sum(const nlohmann::json& json, const char* name) {
+ExactSum Sum(const nlohmann::ordered_json& json, const char* name) {
   try {
     return ExactSum::FromHex(Text(json, name));
   } catch (const std::invalid_argument&) {
@@ -91,7 +92,9 @@ nlohmann::ordered_json ShardJson(const ShardResult& shard) {
   return json;
 }
 
-ShardResult ShardFromJson(const nlohmann::json& json) {
+std::string ShardLine(const ShardResult& shard) { return checkedjson::CheckedLine(ShardJson(shard)); }
+
+ShardResult ShardFromJson(const nlohmann::ordered_json& json) {
   if (!json.is_object()) throw ShardError("not a JSON object");
   if (Text(json, "format") != FORMAT) throw ShardError("not a shard file of this version");
   ShardResult shard;
@@ -131,6 +134,26 @@ ShardResult ShardFromJson(const nlohmann::json& json) {
     throw ShardError("trials run that do not match the shard's blocks");
   }
   return shard;
+}
+
+ShardResult ParseShardLine(std::string_view line) {
+  nlohmann::ordered_json json;
+  try {
+    json = checkedjson::ParseCheckedLine(line);
+  } catch (const checkedjson::CheckedJsonError& error) {
+    throw ShardError(error.what());
+  }
+  return ShardFromJson(json);
+}
+
+ShardResult ReadShardFile(const std::string& path) {
+  std::string content;
+  try {
+    content = checkedjson::ReadBoundedFile(path, MAX_SHARD_FILE_BYTES);
+  } catch (const checkedjson::CheckedJsonError& error) {
+    throw ShardError(error.what());
+  }
+  return ParseShardLine(content);
 }
 
 MergedRun MergeShards(const std::string& program, const std::vector<ShardResult>& shards) {

@@ -1,13 +1,15 @@
 #pragma once
-// A shard's result as JSON, holding every exact sum as hexadecimal text so
-// that merging the shards of a run gives the very sums of one run of all its
-// trials; and the merge, which first checks that the shards belong together.
+// A shard's result as one checksummed line of JSON, holding every exact sum
+// as hexadecimal text so that merging the shards of a run gives the very sums
+// of one run of all its trials; and the merge, which first checks that the
+// shards belong together.
 
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "RunParameters.h"
@@ -29,11 +31,28 @@ struct ShardError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The largest shard file read: real ones hold a few hundred bytes, so a
+// larger file is no shard, and is refused without being read whole.
+inline constexpr std::size_t MAX_SHARD_FILE_BYTES = 1 << 20;
+
 // Returns the shard as one JSON object.
 nlohmann::ordered_json ShardJson(const ShardResult& shard);
 
+// Returns the shard as the line of a shard file: its JSON object on one line
+// with its checksum.
+std::string ShardLine(const ShardResult& shard);
+
 // Returns the shard a JSON object describes; throws ShardError naming what is wrong.
-ShardResult ShardFromJson(const nlohmann::json& json);
+ShardResult ShardFromJson(const nlohmann::ordered_json& json);
+
+// Returns the shard that a line of a shard file holds; throws ShardError
+// naming what is wrong (not JSON, a checksum that does not match, or as
+// ShardFromJson).
+ShardResult ParseShardLine(std::string_view line);
+
+// Returns the shard the file holds; throws ShardError naming what is wrong
+// (too large, not JSON, a checksum that does not match, or as ShardFromJson).
+ShardResult ReadShardFile(const std::string& path);
 
 struct MergedRun {
   RunParameters parameters;

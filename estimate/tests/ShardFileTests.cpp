@@ -37,7 +37,7 @@ ShardResult Shard(std::uint64_t k, std::uint64_t n, const RunParameters& p = Par
   shard.shardCount = n;
   shard.sums = RunBlocks(fakes::FakeWalker{}, setup, stop, nullptr).sums;
   shard.seconds = 1.5;
-  return ShardFromJson(nlohmann::json::parse(ShardJson(shard).dump()));
+  return ParseShardLine(ShardLine(shard));
 }
 
 TEST(ShardFileTest, MergedShardsHoldTheSumsOfOneRun) {
@@ -88,29 +88,29 @@ TEST(ShardFileTest, ShardsThatDoNotBelongTogetherAreRefused) {
 }
 
 TEST(ShardFileTest, MalformedOrInconsistentFilesAreRefused) {
-  const nlohmann::json good = ShardJson(Shard(1, 3));
-  const std::pair<const char*, std::function<void(nlohmann::json&)>> edits[] = {
-      {"no sum", [](nlohmann::json& j) { j.erase("sum_x2"); }},
-      {"sum not hex", [](nlohmann::json& j) { j["sum_x"] = "12z"; }},
-      {"seed negative", [](nlohmann::json& j) { j["seed"] = -5; }},
-      {"seed as text", [](nlohmann::json& j) { j["seed"] = "42"; }},
-      {"grid too large", [](nlohmann::json& j) { j["grid"] = "40x40"; }},
-      {"index beyond count", [](nlohmann::json& j) { j["shard_index"] = 3; }},
-      {"other block size", [](nlohmann::json& j) { j["block_trials"] = 1024; }},
-      {"other format", [](nlohmann::json& j) { j["format"] = "something else"; }},
-      {"trials run too few", [](nlohmann::json& j) { j["trials_run"] = j["trials_run"].get<std::uint64_t>() - BLOCK_TRIALS; }},
-      {"trials run too many", [](nlohmann::json& j) { j["trials_run"] = j["trials_run"].get<std::uint64_t>() + 1; }},
-      {"dead ends beyond trials", [](nlohmann::json& j) { j["dead_ends"] = j["trials_run"].get<std::uint64_t>() + 1; }},
-      {"not an object", [](nlohmann::json& j) { j = nlohmann::json::array({1, 2}); }},
+  const nlohmann::ordered_json good = ShardJson(Shard(1, 3));
+  const std::pair<const char*, std::function<void(nlohmann::ordered_json&)>> edits[] = {
+      {"no sum", [](nlohmann::ordered_json& j) { j.erase("sum_x2"); }},
+      {"sum not hex", [](nlohmann::ordered_json& j) { j["sum_x"] = "12z"; }},
+      {"seed negative", [](nlohmann::ordered_json& j) { j["seed"] = -5; }},
+      {"seed as text", [](nlohmann::ordered_json& j) { j["seed"] = "42"; }},
+      {"grid too large", [](nlohmann::ordered_json& j) { j["grid"] = "40x40"; }},
+      {"index beyond count", [](nlohmann::ordered_json& j) { j["shard_index"] = 3; }},
+      {"other block size", [](nlohmann::ordered_json& j) { j["block_trials"] = 1024; }},
+      {"other format", [](nlohmann::ordered_json& j) { j["format"] = "something else"; }},
+      {"trials run too few", [](nlohmann::ordered_json& j) { j["trials_run"] = j["trials_run"].get<std::uint64_t>() - BLOCK_TRIALS; }},
+      {"trials run too many", [](nlohmann::ordered_json& j) { j["trials_run"] = j["trials_run"].get<std::uint64_t>() + 1; }},
+      {"dead ends beyond trials", [](nlohmann::ordered_json& j) { j["dead_ends"] = j["trials_run"].get<std::uint64_t>() + 1; }},
+      {"not an object", [](nlohmann::ordered_json& j) { j = nlohmann::ordered_json::array({1, 2}); }},
   };
   EXPECT_NO_THROW(ShardFromJson(good));
   for (const auto& [what, edit] : edits) {
-    nlohmann::json bad = good;
+    nlohmann::ordered_json bad = good;
     edit(bad);
     EXPECT_THROW(ShardFromJson(bad), ShardError) << what;
   }
   // A shard stopped early may hold fewer whole blocks; the merge says so.
-  nlohmann::json stopped = good;
+  nlohmann::ordered_json stopped = good;
   stopped["stopped_early"] = true;
   stopped["trials_run"] = BLOCK_TRIALS;
   EXPECT_TRUE(ShardFromJson(stopped).stoppedEarly);

@@ -6,9 +6,11 @@
 Groups:
   bad_arguments    every bad argument: one line naming the problem and the
                    usage on stderr, nothing on stdout, exit 2.
-  shards           shards written, merged in any order and compared with one
-                   run (same JSON apart from the time); shards of another run,
-                   a missing or repeated one, a file that is no shard: exit 2.
+  shards           shards written as one checksummed JSON line, merged in
+                   any order and compared with one run (same JSON apart from
+                   the time); shards of another run, a missing or repeated
+                   one, a file that is no shard, a damaged one, an endless
+                   one: exit 2.
   summary          the JSON keys, the text summary, the trace CSV; the exact
                    count shown by the grid alone, even with every core busy.
   signals          SIGINT and SIGTERM during a long run: the summary of the
@@ -109,7 +111,11 @@ def shards(programs):
                 with open(path, "w") as f:
                     f.write(result.stdout)
                 files.append(path)
+                # One JSON object on one line, sealed by the checksum of the rest of it.
+                check(result.stdout.count("\n") == 1 and result.stdout.endswith("}\n")
+                      and list(json.loads(result.stdout))[-1] == "sha256", f"{name} shard {k}: {result.stdout!r}")
             single = run(program, *base, "--json", "--jobs", "3")
+            check(single.stdout.count("\n") == 1, f"{name}: the JSON summary is not one line: {single.stdout!r}")
             merged = run(program, "merge", "--json", *reversed(files))
             check(merged.returncode == 0, f"{name} merge: exit {merged.returncode}: {merged.stderr}")
             one, all_shards = json.loads(single.stdout), json.loads(merged.stdout)
@@ -127,8 +133,17 @@ def shards(programs):
             junk = os.path.join(folder, "junk.json")
             with open(junk, "w") as f:
                 f.write("{ not json")
+            # One digit of a sum changed on the way: the checksum no longer matches.
+            damaged = os.path.join(folder, "damaged.json")
+            with open(files[3]) as f:
+                line = f.read()
+            at = line.index('"sum_x":"') + len('"sum_x":"') + 2
+            with open(damaged, "w") as f:
+                f.write(line[:at] + ("1" if line[at] != "1" else "2") + line[at + 1:])
             for bad, named in [(files[:3] + [other], "another run"), (files[:3], "missing"),
-                               (files + [files[1]], "twice"), (files[:3] + [junk], "junk.json")]:
+                               (files + [files[1]], "twice"), (files[:3] + [junk], "junk.json"),
+                               (files[:3] + [damaged], "damaged.json: not a shard file: the checksum does not match"),
+                               (files[:3] + ["/dev/zero"], "/dev/zero: not a shard file: larger than")]:
                 result = run(program, "merge", *bad)
                 check(result.returncode == 2 and result.stdout == "" and named in result.stderr
                       and len(result.stderr.splitlines()) == 1,
