@@ -7,9 +7,11 @@
 #include <optional>
 #include <string>
 
+#include "Samplers.h"
+
 namespace estimate {
 
-inline constexpr int MAX_GRID_NODES = 1024;
+using samplers::MAX_GRID_NODES;
 
 struct GridSize {
   int rows;

@@ -18,6 +18,7 @@
 #include "EstimateSummary.h"
 #include "ExactCounts.h"
 #include "GridWalker.h"
+#include "PlatformRandom.h"
 #include "ProgressBar.h"
 #include "RunTrace.h"
 #include "ShardFile.h"
@@ -66,16 +67,6 @@ CLI::Validator FormCheck(Parse parse) {
       "");
 }
 
-// Returns a seed from the clock.
-std::uint64_t ClockSeed() {
-  std::uint64_t z = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) ^
-                    (static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) << 17);
-  // splitmix64's finaliser: nearby times give unrelated seeds.
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-  return z ^ (z >> 31);
-}
-
 // Writes the text to the stream and flushes it; returns false (errno set) when that fails.
 bool WriteAll(std::FILE* stream, const std::string& text) {
   errno = 0;
@@ -104,16 +95,17 @@ void WarnBeyondRange(const std::string& program, const RunSums& sums) {
 }
 
 // Runs the estimate subcommand and returns the exit status.
-int RunEstimate(const EstimateOptions& options, gridwalks::WalkKind kind, const std::string& program) {
+int RunEstimate(const EstimateOptions& options, const samplers::Sampler& sampler) {
+  const std::string program(sampler.name);
   std::string problem;
   const GridSize grid = *ParseGrid(options.grid, problem);
   RunParameters parameters;
   parameters.program = program;
-  parameters.deadEnds = kind == gridwalks::WalkKind::DeadEnd;
+  parameters.deadEnds = sampler.walk == samplers::WalkKind::DeadEnd;
   parameters.rows = grid.rows;
   parameters.cols = grid.cols;
   parameters.bias = *ParseBias(options.bias, problem);
-  parameters.seed = options.seed.empty() ? ClockSeed() : *ParseSeed(options.seed, problem);
+  parameters.seed = options.seed.empty() ? platform::ClockSeed() : *ParseSeed(options.seed, problem);
   parameters.trials = *ParseTrials(options.trials, problem);
   const bool sharded = !options.shard.empty();
   const ShardSelection shard = sharded ? *ParseShard(options.shard, problem) : ShardSelection{0, 1};
@@ -127,7 +119,7 @@ int RunEstimate(const EstimateOptions& options, gridwalks::WalkKind kind, const 
     }
   }
 
-  const gridwalks::GridWalker walker(kind, parameters.rows, parameters.cols, parameters.bias);
+  const gridwalks::GridWalker walker(sampler.walk, parameters.rows, parameters.cols, parameters.bias);
   RunSetup setup;
   setup.seed = parameters.seed;
   setup.plan = BlockPlan{parameters.trials, shard.index, shard.count};
@@ -198,14 +190,11 @@ int RunMerge(const MergeOptions& options, const std::string& program) {
 
 }  // namespace
 
-std::vector<ModeCommand> AddEstimateCommands(CLI::App& program, gridwalks::WalkKind kind) {
-  const std::string name = kind == gridwalks::WalkKind::DeadEnd ? "deadwalk" : "pathwalk";
+std::vector<platform::ModeCommand> AddEstimateCommands(CLI::App& program, const samplers::Sampler& sampler) {
+  const std::string name(sampler.name);
   const auto estimateOptions = std::make_shared<EstimateOptions>();
   estimateOptions->jobs = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
-  CLI::App* estimate = program.add_subcommand(
-      "estimate", kind == gridwalks::WalkKind::DeadEnd
-                      ? "Estimate the paths the walk can reach, with an error bar"
-                      : "Estimate the number of paths, with an error bar");
+  CLI::App* estimate = program.add_subcommand("estimate", std::string(sampler.estimateHelp));
   estimate->footer(
       "Exit status: 0 done, 2 bad arguments, 74 write error, 130 (Ctrl-C) or 143\n"
       "(SIGTERM) after the summary of the blocks completed.");
@@ -245,7 +234,7 @@ std::vector<ModeCommand> AddEstimateCommands(CLI::App& program, gridwalks::WalkK
   merge->add_flag("--json", mergeOptions->json, "Write the summary as one JSON object");
 
   return {
-      {estimate, [estimateOptions, kind, name] { return RunEstimate(*estimateOptions, kind, name); }},
+      {estimate, [estimateOptions, &sampler] { return RunEstimate(*estimateOptions, sampler); }},
       {merge, [mergeOptions, name] { return RunMerge(*mergeOptions, name); }},
   };
 }

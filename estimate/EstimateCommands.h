@@ -10,20 +10,15 @@
 
 #include <CLI/CLI.hpp>
 
-#include <functional>
 #include <vector>
 
-#include "StepTable.h"
+#include "CommandLine.h"
+#include "Samplers.h"
 
 namespace estimate {
 
-struct ModeCommand {
-  CLI::App* command;
-  std::function<int()> run;
-};
-
-// Adds the subcommands "estimate" and "merge" for the given walk to the program and returns
+// Adds the subcommands "estimate" and "merge" of the sampler's walk to its program and returns
 // them, each with the function that runs it once parsed.
-std::vector<ModeCommand> AddEstimateCommands(CLI::App& program, gridwalks::WalkKind kind);
+std::vector<platform::ModeCommand> AddEstimateCommands(CLI::App& program, const samplers::Sampler& sampler);
 
 }  // namespace estimate

@@ -6,6 +6,7 @@
 #include "ArgumentForms.h"
 #include "CheckedJson.h"
 #include "BlockPlan.h"
+#include "Samplers.h"
 
 namespace estimate {
 
@@ -100,7 +101,9 @@ ShardResult ShardFromJson(const nlohmann::ordered_json& json) {
   ShardResult shard;
   RunParameters& p = shard.parameters;
   p.program = Text(json, "program");
-  p.deadEnds = p.program == "deadwalk";
+  const samplers::Sampler* sampler = samplers::SamplerNamed(p.program);
+  if (sampler == nullptr) throw ShardError("field 'program': no sampler is named '" + p.program + "'");
+  p.deadEnds = sampler->walk == samplers::WalkKind::DeadEnd;
   std::string problem;
   const std::optional<GridSize> grid = ParseGrid(Text(json, "grid"), problem);
   if (!grid) throw ShardError("field 'grid': " + problem);

@@ -26,9 +26,6 @@ struct CountSettings {
   std::string maxMemory = "4G";
 };
 
-// Returns the name of the program that counts the set.
-std::string ProgramName(PathSet set) { return set == PathSet::AllPaths ? "pathwalk" : "deadwalk"; }
-
 // Set by Ctrl-C while a count runs.
 std::atomic<bool> interrupted{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
@@ -52,8 +49,8 @@ class InterruptCatcher {
 };
 
 // Counts as the settings say; returns the exit status.
-int RunCount(const CountSettings& settings, PathSet set) {
-  const std::string program = ProgramName(set);
+int RunCount(const CountSettings& settings, const samplers::Sampler& sampler) {
+  const std::string program(sampler.name);
   const GridSize grid = ParseGrid(settings.grid).value();
   const std::uint64_t budget = ParseMemorySize(settings.maxMemory).value();
   CountProgressLine progress(std::cerr, isatty(STDERR_FILENO) != 0, program + " count " + GridName(grid));
@@ -66,7 +63,7 @@ int RunCount(const CountSettings& settings, PathSet set) {
     limits.progress = [&progress](int cellsDone, int cellsTotal, std::size_t states) {
       progress.Update(cellsDone, cellsTotal, states);
     };
-    run = CountPaths(grid.rows, grid.columns, set, limits);
+    run = CountPaths(grid.rows, grid.columns, sampler.paths, limits);
   }
   progress.Erase();
   switch (run.outcome) {
@@ -85,12 +82,9 @@ int RunCount(const CountSettings& settings, PathSet set) {
 
 }  // namespace
 
-ModeCommand AddCountCommand(CLI::App& program, PathSet set) {
+platform::ModeCommand AddCountCommand(CLI::App& program, const samplers::Sampler& sampler) {
   auto settings = std::make_shared<CountSettings>();
-  CLI::App* command = program.add_subcommand(
-      "count", set == PathSet::AllPaths
-                   ? "Print the exact number of corner-to-corner paths of a grid"
-                   : "Print the exact number of paths deadwalk's walk can reach");
+  CLI::App* command = program.add_subcommand("count", std::string(sampler.countHelp));
   command->footer("Exit status: 0 counted, 2 bad options, 3 over the memory budget, 74 write\nerror, 130 Ctrl-C.");
   command->add_option("--grid", settings->grid, "Rows x columns of nodes, at most 1024 nodes (default 11x11)")
       ->type_name("RxC")
@@ -105,7 +99,7 @@ ModeCommand AddCountCommand(CLI::App& program, PathSet set) {
             return ParseMemorySize(text) ? std::string() : "expected a size like 4G, 512M or 65536, not \"" + text + "\"";
           },
           "", "memory size"));
-  return {command, [settings, set] { return RunCount(*settings, set); }};
+  return {command, [settings, &sampler] { return RunCount(*settings, sampler); }};
 }
 
 }  // namespace exactcount

@@ -16,24 +16,19 @@
 
 #include <CLI/CLI.hpp>
 
-#include <functional>
+#include "CommandLine.h"
 
 #include "PathCount.h"
+#include "Samplers.h"
 
 namespace exactcount {
 
 inline constexpr int EXIT_OVER_BUDGET = 3;
 inline constexpr int EXIT_INTERRUPTED = 130;
 
-// A subcommand and what runs it once the command line has parsed it.
-struct ModeCommand {
-  CLI::App* command;
-  std::function<int()> run;  // returns the exit status
-};
-
-// Registers the count subcommand on the program, counting the paths of the
-// set (pathwalk: all paths; deadwalk: those its walk can produce). Bad
-// option values throw CLI::ValidationError during the parse.
-ModeCommand AddCountCommand(CLI::App& program, PathSet set);
+// Registers the count subcommand on the sampler's program, counting the
+// paths its walk can take (pathwalk: all paths; deadwalk: those its walk can
+// produce). Bad option values throw CLI::ValidationError during the parse.
+platform::ModeCommand AddCountCommand(CLI::App& program, const samplers::Sampler& sampler);
 
 }  // namespace exactcount

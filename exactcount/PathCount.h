@@ -11,16 +11,14 @@
 #include <cstdint>
 #include <functional>
 
+#include "Samplers.h"
+
 namespace exactcount {
 
-// Which paths to count.
-enum class PathSet {
-  AllPaths,           // every corner-to-corner self-avoiding path
-  DeadwalkReachable,  // those that deadwalk's walk can produce
-};
-
-// The largest grid, in nodes, that a count takes.
-inline constexpr int MAX_GRID_NODES = 1024;
+// Which paths to count, and the largest grid, in nodes, that a count takes:
+// those of the samplers' descriptions.
+using samplers::MAX_GRID_NODES;
+using samplers::PathSet;
 // The default memory budget of a count: 4 GiB.
 inline constexpr std::uint64_t DEFAULT_MAX_MEMORY = std::uint64_t{4} << 30;
 

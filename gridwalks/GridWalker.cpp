@@ -12,7 +12,7 @@ namespace {
 GridGeometry CheckedGeometry(int rows, int cols) {
   if (rows < MIN_SIDE || cols < MIN_SIDE || static_cast<long long>(rows) * cols > MAX_NODES)
     throw std::invalid_argument("grid " + std::to_string(rows) + "x" + std::to_string(cols) +
-                                ": rows and columns must be at least 2, with at most 1024 nodes");
+                                ": rows and columns must be at least 2, with at most " + std::to_string(MAX_NODES) + " nodes");
   return MakeGeometry(rows, cols);
 }
 

@@ -58,7 +58,7 @@ struct TrialOutcome {
 class GridWalker {
  public:
   // A walker of the given kind on a grid of rows by cols at the bias; throws
-  // std::invalid_argument unless 2 <= rows, cols, rows * cols <= 1024 and
+  // std::invalid_argument unless 2 <= rows, cols, rows * cols <= MAX_NODES and
   // -1 < bias < 1.
   GridWalker(WalkKind kind, int rows, int cols, double bias);
 

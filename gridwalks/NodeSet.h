@@ -9,9 +9,11 @@
 #include <array>
 #include <cstdint>
 
+#include "Samplers.h"
+
 namespace gridwalks {
 
-inline constexpr int MAX_WORDS = 16;  // 1024 nodes
+inline constexpr int MAX_WORDS = samplers::MAX_GRID_NODES / 64;  // the words of the largest grid's node set
 
 template <int W>
 struct NodeSet {

@@ -15,10 +15,12 @@
 #include <vector>
 
 #include "GridGeometry.h"
+#include "Samplers.h"
 
 namespace gridwalks {
 
-enum class WalkKind { Pruned, DeadEnd };
+// The two walks, as the samplers' descriptions name them.
+using samplers::WalkKind;
 
 inline constexpr int MAX_CHOICES = 3;  // the node the walk came from is never open
 

@@ -31,22 +31,12 @@ inline constexpr const char* EXIT_STATUS_HELP =
     "106 malformed answer, 200 division by zero, 205 real overflow, 207 invalid\n"
     "floating-point operation, 128+N ended by signal N (130 for Ctrl-C).";
 
-// A mode of a program beside its dialogue: its subcommand and what runs it.
+// A mode of a program beside its dialogue, as every mode's folder returns
+// it: its subcommand and what runs it once parsed (returning the exit status).
 struct ModeCommand {
   CLI::App* command;
   std::function<int()> run;
 };
-
-// Adds a mode, or each of a list of modes, given as any struct with the
-// fields command and run (as each mode's folder returns them) to the modes.
-template <typename Mode>
-void AddMode(std::vector<ModeCommand>& modes, const Mode& mode) {
-  modes.push_back({mode.command, mode.run});
-}
-template <typename Mode>
-void AddMode(std::vector<ModeCommand>& modes, const std::vector<Mode>& list) {
-  for (const Mode& mode : list) AddMode(modes, mode);
-}
 
 // Sets the program's name, description, --version flag (name and the project's
 // version) and help footer, and keeps the help within 80 columns.

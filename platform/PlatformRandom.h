@@ -7,8 +7,8 @@
 
 namespace platform {
 
-// Returns a seed from the time of day, in nanoseconds, so that runs started
-// within the same second differ.
+// Returns a seed from the time of day in nanoseconds and the steady clock,
+// mixed so that runs started a moment apart get unrelated seeds.
 std::uint64_t ClockSeed();
 
 // Where a program takes its seeds from: the clock in main, fixed values in tests.

@@ -102,6 +102,7 @@ TEST(ShardFileTest, MalformedOrInconsistentFilesAreRefused) {
       {"trials run too many", [](nlohmann::ordered_json& j) { j["trials_run"] = j["trials_run"].get<std::uint64_t>() + 1; }},
       {"dead ends beyond trials", [](nlohmann::ordered_json& j) { j["dead_ends"] = j["trials_run"].get<std::uint64_t>() + 1; }},
       {"not an object", [](nlohmann::ordered_json& j) { j = nlohmann::ordered_json::array({1, 2}); }},
+      {"no sampler of that name", [](nlohmann::ordered_json& j) { j["program"] = "rotatour"; }},
   };
   EXPECT_NO_THROW(ShardFromJson(good));
   for (const auto& [what, edit] : edits) {

@@ -67,7 +67,7 @@ TEST(MemorySize, NamesSizesInTheLargestExactUnit) {
 // Returns the problem that parsing the count's arguments reports, or "" when they parse.
 std::string ParseProblem(std::vector<std::string> arguments) {
   CLI::App program("test", "pathwalk");
-  const ModeCommand count = AddCountCommand(program, PathSet::AllPaths);
+  const platform::ModeCommand count = AddCountCommand(program, samplers::PATHWALK);
   arguments.insert(arguments.begin(), "pathwalk");
   std::vector<const char*> argv;
   for (const std::string& argument : arguments) argv.push_back(argument.c_str());

@@ -163,19 +163,11 @@ TEST(CommandLineOptions, TheSeedGivenWinsOverTheClock) {
   EXPECT_EQ(clockDraws, 1);
 }
 
-// A mode as a mode's folder returns it, in a struct of its own.
-struct FolderMode {
-  CLI::App* command;
-  std::function<int()> run;
-};
-
 TEST(CommandLineModes, TheNamedModeRunsAndNoModeLeavesTheDialogue) {
   for (const bool named : {true, false}) {
     DemoProgram program;
     CLI::App* other = program.app.add_subcommand("other", "Another mode");
-    std::vector<platform::ModeCommand> modes;
-    platform::AddMode(modes, FolderMode{program.count, [] { return 3; }});
-    platform::AddMode(modes, std::vector<FolderMode>{{other, [] { return 4; }}});
+    const std::vector<platform::ModeCommand> modes{{program.count, [] { return 3; }}, {other, [] { return 4; }}};
     ASSERT_EQ(program.Parse(named ? std::vector<std::string>{"count", "--limit", "5"} : std::vector<std::string>{}),
               std::nullopt);
     EXPECT_EQ(platform::RunChosenMode(modes), named ? std::optional<int>(3) : std::nullopt);
