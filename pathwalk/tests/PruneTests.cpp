@@ -9,7 +9,7 @@
 
 #include "GridWalk.h"
 #include "LiteralPrune.h"
-#include "RingTest.h"
+#include "WindowRingTest.h"
 #include "WalkReference.h"
 
 namespace {

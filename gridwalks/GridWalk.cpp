@@ -7,7 +7,7 @@
 #include "FastPrune.h"
 #include "LiteralPrune.h"
 #include "ProgramStop.h"
-#include "RingTest.h"
+#include "WindowRingTest.h"
 #include "WalkTables.h"
 
 namespace pathwalk {

@@ -3,7 +3,7 @@
 // the flood from the target over it reaches. It is closed at the start of a
 // trial (every node but the start is open, and the grid without a corner is
 // joined) and after every Prune, and it stays closed when the walk enters a
-// node that passes the local test of RingTest.h. Any other change (entering
+// node that passes the local test of WindowRingTest.h. Any other change (entering
 // the target, entering a node that fails the test, a flag set from outside)
 // leaves it not known to be closed, and the next Prune floods.
 //

@@ -1,7 +1,7 @@
 #pragma once
 // The reachability pruning on 128-bit node sets: the same flood from the
 // target as the layered reference form, done by whole-word shifts.
-// GridWalk::Prune uses it when the local test of RingTest.h cannot show that
+// GridWalk::Prune uses it when the local test of WindowRingTest.h cannot show that
 // nothing was cut off; its flags come out exactly as the reference form
 // leaves them.
 
