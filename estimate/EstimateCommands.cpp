@@ -37,7 +37,7 @@ constexpr int CHART_ROWS = 8;
 
 struct EstimateOptions {
   std::string trials;
-  std::string bias = "0";
+  std::string bias = "0.1";  // the least variance per trial on 9x9 to 15x15
   std::string grid = "11x11";
   std::string seed;
   std::string shard;
@@ -202,7 +202,7 @@ std::vector<platform::ModeCommand> AddEstimateCommands(CLI::App& program, const 
       ->required()
       ->type_name("N")
       ->check(FormCheck(ParseTrials));
-  estimate->add_option("--bias", estimateOptions->bias, "Step bias, strictly between -1 and 1 (default 0)")
+  estimate->add_option("--bias", estimateOptions->bias, "Step bias, strictly between -1 and 1 (default 0.1)")
       ->type_name("B")
       ->check(FormCheck(ParseBias));
   estimate->add_option("--grid", estimateOptions->grid, "Grid of R rows and C columns (default 11x11)")

@@ -68,6 +68,38 @@ std::pair<std::optional<double>, std::optional<double>> EstimateOf(const RunSums
   return {estimate, Finite(std::sqrt(variance / n))};
 }
 
+std::optional<std::pair<double, double>> LogScaleInterval(double estimate, double relativeStandardError) {
+  if (!(estimate > 0)) return std::nullopt;
+  const double spread = std::exp(Z_95 * relativeStandardError);
+  // The upper end may leave the double range when the error is wild: that end is then not known.
+  const double high = estimate * spread;
+  if (!std::isfinite(high)) return std::nullopt;
+  return std::pair{estimate / spread, high};
+}
+
+std::string DoubtLine(const WeightDiagnostics& d) {
+  const std::string remedy = "run more trials or try another --bias";
+  switch (d.doubt) {
+    case Doubt::NONE:
+      return "";
+    case Doubt::NO_ESTIMATE:
+      return "UNRELIABLE: there is no estimate to judge";
+    case Doubt::NO_WEIGHT:
+      return "UNRELIABLE: no trial reached the target; " + remedy;
+    case Doubt::FEW_TRIALS:
+      return "UNRELIABLE: too few trials to judge the error; run at least 21";
+    case Doubt::ONE_WEIGHT_RULES:
+      return "UNRELIABLE: one trial carries " + Number(100 * *d.maxXShare) + "% of the sum of X (more than " +
+             Number(100 * MAX_X_SHARE_LIMIT) + "%), so the error bar is too small; " + remedy;
+    case Doubt::HEAVY_TAIL:
+      return "UNRELIABLE: the largest X have a tail index k of " + Number(*d.paretoK) + " (above " +
+             Number(PARETO_K_LIMIT) + "): the variance cannot be estimated, so the error bar is too small; " + remedy;
+    case Doubt::NO_TAIL_FIT:
+      return "UNRELIABLE: too few distinct large X to judge the tail; " + remedy;
+  }
+  return "";
+}
+
 Summary Summarize(const RunParameters& parameters, const RunSums& sums, bool stoppedEarly, double seconds,
                   const std::optional<ExactCount>& exact) {
   Summary summary;
@@ -85,11 +117,14 @@ Summary Summarize(const RunParameters& parameters, const RunSums& sums, bool sto
   const auto [estimate, standardError] = EstimateOf(sums);
   summary.estimate = estimate;
   summary.standardError = standardError;
-  if (estimate && standardError) {
-    if (*estimate > 0) summary.relativeStandardError = *standardError / *estimate;
-    summary.ci95Low = *estimate - Z_95 * *standardError;
-    summary.ci95High = *estimate + Z_95 * *standardError;
+  if (estimate && standardError && *estimate > 0) {
+    summary.relativeStandardError = *standardError / *estimate;
+    if (const auto interval = LogScaleInterval(*estimate, *summary.relativeStandardError)) {
+      summary.ci95Low = interval->first;
+      summary.ci95High = interval->second;
+    }
   }
+  if (estimate) summary.diagnostics = Diagnose(sums.trials, sums.sumX.ToLongDouble(), sums.largestX.Descending());
   if (sums.beyondRange == 0 && !sums.sumX.IsZero()) {
     const long double sumX = sums.sumX.ToLongDouble();
     summary.effectiveSampleSize = Finite(sumX * sumX / sums.sumX2.ToLongDouble());
@@ -127,6 +162,11 @@ std::string SummaryText(const Summary& s) {
   text += Line("95% interval", s.ci95Low ? Number(s.ci95Low) + " to " + Number(s.ci95High) : "n/a");
   text += Line("effective sample", Number(s.effectiveSampleSize));
   text += Line("max X", Number(s.maxX));
+  const WeightDiagnostics& d = s.diagnostics;
+  text += Line("max X share", d.maxXShare ? Number(100 * *d.maxXShare) + "% of the sum of X" : "n/a");
+  text += Line("tail index k", Number(d.paretoK));
+  text += Line("reliable", d.Reliable() ? "yes" : "no");
+  if (!d.Reliable()) text += "  " + DoubtLine(d) + "\n";
   text += Line("mean length", s.meanLength ? Number(s.meanLength) + " steps (over paths, X-weighted)" : "n/a");
   if (s.meanFreeSpace) {
     const double share = 100 * *s.meanFreeSpace / (p.rows * p.cols);
@@ -160,6 +200,9 @@ nlohmann::ordered_json SummaryJson(const Summary& s) {
                            : nlohmann::ordered_json::array({nullptr, nullptr});
   json["effective_sample_size"] = JsonNumber(s.effectiveSampleSize);
   json["max_x"] = s.maxX;
+  json["max_x_share"] = JsonNumber(s.diagnostics.maxXShare);
+  json["pareto_k"] = JsonNumber(s.diagnostics.paretoK);
+  json["reliable"] = s.diagnostics.Reliable();
   json["mean_length"] = JsonNumber(s.meanLength);
   json["mean_free_space"] = JsonNumber(s.meanFreeSpace);
   if (p.deadEnds) json["dead_end_share"] = JsonNumber(s.deadEndShare);

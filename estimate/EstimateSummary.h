@@ -12,6 +12,7 @@
 #include "ExactCounts.h"
 #include "RunParameters.h"
 #include "RunSums.h"
+#include "WeightDiagnostics.h"
 
 namespace estimate {
 
@@ -25,9 +26,11 @@ struct Summary {
   std::optional<double> estimate;
   std::optional<double> standardError;
   std::optional<double> relativeStandardError;
+  // The 95% interval on the log scale: estimate times exp(-+1.96 relative standard error).
   std::optional<double> ci95Low;
   std::optional<double> ci95High;
   std::optional<double> effectiveSampleSize;
+  WeightDiagnostics diagnostics;  // max X share, tail index and the verdict
   double maxX = 0;
   std::optional<double> meanLength;     // X-weighted: the mean over the paths
   std::optional<double> meanFreeSpace;  // X-weighted, in nodes
@@ -45,6 +48,14 @@ Summary Summarize(const RunParameters& parameters, const RunSums& sums, bool sto
 
 // Returns the estimate and its standard error of the sums (each absent where the sums do not give it).
 std::pair<std::optional<double>, std::optional<double>> EstimateOf(const RunSums& sums);
+
+// Returns the 95% interval of a positive estimate with the given relative standard error, formed
+// on the log scale so that it never reaches 0 or below; absent for an estimate of 0.
+std::optional<std::pair<double, double>> LogScaleInterval(double estimate, double relativeStandardError);
+
+// Returns the line of the text summary that says why the estimate is unreliable and what to do,
+// or "" for a reliable one.
+std::string DoubtLine(const WeightDiagnostics& diagnostics);
 
 // Returns the summary as lines of text, numbers to about 6 significant digits.
 std::string SummaryText(const Summary& summary);

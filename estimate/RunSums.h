@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "ExactSum.h"
+#include "LargestWeights.h"
+#include "WeightDiagnostics.h"
 
 namespace estimate {
 
@@ -19,6 +21,23 @@ struct RunSums {
   ExactSum sumX2;
   ExactSum sumXFree;    // X times the free nodes of the walk
   ExactSum sumXLength;  // X times the steps of the walk
+  LargestWeights largestX;  // the largest X above 0, as many as the tail fit of the run needs
+
+  RunSums() = default;
+  // Returns empty sums that keep as many of the largest X as a run of the given trials needs.
+  static RunSums ForRun(std::uint64_t runTrials) {
+    RunSums sums;
+    sums.largestX = LargestWeights(KeptWeights(runTrials));
+    return sums;
+  }
+
+  // Returns the same sums keeping only the `count` largest X: what sums of the same trials kept for a
+  // shorter run hold.
+  RunSums KeepingLargest(std::size_t count) const {
+    RunSums sums = *this;
+    sums.largestX = largestX.Largest(count);
+    return sums;
+  }
 
   // Adds one trial.
   void Add(double x, int length, int freeNodes, bool deadEnd) {
@@ -37,6 +56,7 @@ struct RunSums {
     sumX2.AddSquare(split);
     sumXFree.AddProduct(split, static_cast<std::uint32_t>(freeNodes));
     sumXLength.AddProduct(split, static_cast<std::uint32_t>(length));
+    if (x > 0) largestX.Add(x);
   }
 
   // Adds the trials of another set.
@@ -49,6 +69,7 @@ struct RunSums {
     sumX2.Merge(other.sumX2);
     sumXFree.Merge(other.sumXFree);
     sumXLength.Merge(other.sumXLength);
+    largestX.Merge(other.largestX);
   }
 
   friend bool operator==(const RunSums&, const RunSums&) = default;

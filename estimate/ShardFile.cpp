@@ -1,6 +1,8 @@
 #include "ShardFile.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <set>
 
 #include "ArgumentForms.h"
@@ -63,6 +65,41 @@ ExactSum Sum(const nlohmann::ordered_json& json, const char* name) {
 // Returns the double with every bit, as JSON writes it.
 std::string ExactText(double value) { return nlohmann::json(value).dump(); }
 
+// Returns the double as hexadecimal floating-point text ("0x1.8p+3"), which reads back to the same bits.
+std::string HexDouble(double value) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%a", value);
+  return text;
+}
+
+// Returns the largest X of the shard: `largest_x` holds them in descending order, each a positive
+// finite hexadecimal double, as many as `largest_x_kept` allows of the X above 0 that it ran.
+LargestWeights LargestX(const nlohmann::ordered_json& json, const RunSums& sums, std::uint64_t runTrials) {
+  const std::uint64_t kept = Unsigned(json, "largest_x_kept");
+  if (kept != KeptWeights(runTrials)) throw ShardError("field 'largest_x_kept' does not fit the run's trials");
+  const nlohmann::ordered_json& field = Field(json, "largest_x");
+  if (!field.is_array() || field.size() > kept || field.size() > sums.trials - sums.deadEnds - sums.beyondRange) {
+    throw ShardError("field 'largest_x' is not a list of the shard's largest X");
+  }
+  LargestWeights largest(kept);
+  double previous = INFINITY;
+  for (const nlohmann::ordered_json& item : field) {
+    const std::string text = item.is_string() ? item.get<std::string>() : "";
+    char* end = nullptr;
+    const double x = std::strtod(text.c_str(), &end);
+    if (text.rfind("0x", 0) != 0 || end != text.c_str() + text.size() || !std::isfinite(x) || !(x > 0) ||
+        x > previous) {
+      throw ShardError("field 'largest_x' holds '" + text.substr(0, 40) + "', not an X in descending order");
+    }
+    largest.Add(x);
+    previous = x;
+  }
+  if (sums.maxX != (field.empty() ? 0 : largest.Descending().front())) {
+    throw ShardError("field 'largest_x' does not start at max_x");
+  }
+  return largest;
+}
+
 }  // namespace
 
 nlohmann::ordered_json ShardJson(const ShardResult& shard) {
@@ -90,6 +127,11 @@ nlohmann::ordered_json ShardJson(const ShardResult& shard) {
   json["sum_x2"] = s.sumX2.ToHex();
   json["sum_x_free"] = s.sumXFree.ToHex();
   json["sum_x_length"] = s.sumXLength.ToHex();
+  // The largest X for the tail fit, as hexadecimal doubles (every bit, in text that no reader rounds).
+  json["largest_x_kept"] = s.largestX.Capacity();
+  nlohmann::ordered_json largest = nlohmann::ordered_json::array();
+  for (const double x : s.largestX.Descending()) largest.push_back(HexDouble(x));
+  json["largest_x"] = std::move(largest);
   return json;
 }
 
@@ -131,6 +173,7 @@ ShardResult ShardFromJson(const nlohmann::ordered_json& json) {
   s.sumXFree = Sum(json, "sum_x_free");
   s.sumXLength = Sum(json, "sum_x_length");
   if (s.deadEnds > s.trials || s.beyondRange > s.trials - s.deadEnds) throw ShardError("counts that do not add up");
+  s.largestX = LargestX(json, s, p.trials);
   const BlockPlan plan{p.trials, shard.shardIndex, shard.shardCount};
   if (s.trials > plan.ShardTrials() || (!shard.stoppedEarly && s.trials != plan.ShardTrials()) ||
       (s.trials % BLOCK_TRIALS != 0 && s.trials != plan.ShardTrials())) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <set>
 
@@ -28,6 +29,14 @@ RunResult RunFake(std::uint64_t trials, int jobs, std::uint64_t shardIndex = 0, 
   return RunBlocks(walker, setup, stop, nullptr);
 }
 
+// Returns true when the two sums hold the same trials: a run keeps as many of the largest X as its
+// own length asks for, so sums kept for runs of different lengths agree on the fewer of them.
+::testing::AssertionResult SameTrials(const RunSums& a, const RunSums& b) {
+  const std::size_t kept = std::min(a.largestX.Capacity(), b.largestX.Capacity());
+  if (a.KeepingLargest(kept) == b.KeepingLargest(kept)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the sums of " << a.trials << " and of " << b.trials << " trials differ";
+}
+
 TEST(BlockRunnerTest, OneJobEightJobsAndFourShardsGiveTheSameBits) {
   const RunResult one = RunFake(TRIALS, 1);
   EXPECT_EQ(one.sums.trials, TRIALS);
@@ -48,7 +57,8 @@ TEST(BlockRunnerTest, ATrialsNumbersDependOnItsIndexAndTheSeedOnly) {
   // The first trials of a longer run are the trials of a shorter run, whichever jobs ran them.
   RunSums firstBlock = RunFake(BLOCK_TRIALS, 1).sums;
   RunSums shardZero = RunFake(2 * BLOCK_TRIALS, 4, 0, 2).sums;
-  EXPECT_EQ(shardZero, firstBlock);
+  EXPECT_TRUE(SameTrials(shardZero, firstBlock));
+  EXPECT_EQ(firstBlock.largestX.Capacity(), KeptWeights(BLOCK_TRIALS));
   TrialUniforms a(SEED, 17), b(SEED, 17), otherTrial(SEED, 18), otherSeed(SEED + 1, 17);
   std::set<double> seen;
   for (int k = 0; k < 5; ++k) {
@@ -98,7 +108,8 @@ TEST(BlockRunnerTest, AStopFinishesTheBlocksUnderWayAndStartsNoMore) {
   EXPECT_TRUE(stopped.stoppedEarly);
   EXPECT_EQ(stopped.sums.trials, 3 * BLOCK_TRIALS);
   EXPECT_EQ(trialsRun.load(), 3 * BLOCK_TRIALS);
-  EXPECT_EQ(stopped.sums, RunFake(3 * BLOCK_TRIALS, 1).sums);
+  EXPECT_TRUE(SameTrials(stopped.sums, RunFake(3 * BLOCK_TRIALS, 1).sums));
+  EXPECT_EQ(stopped.sums.largestX.Capacity(), KeptWeights(TRIALS));  // enough for the full run
 }
 
 TEST(BlockRunnerTest, TheTraceHoldsTheSumsAtEveryPowerOfTwoAndTheEnd) {
@@ -111,8 +122,8 @@ TEST(BlockRunnerTest, TheTraceHoldsTheSumsAtEveryPowerOfTwoAndTheEnd) {
     EXPECT_EQ(traced.trace[i], tracedByMany.trace[i]);
   }
   EXPECT_EQ(traced.trace.back(), traced.sums);
-  EXPECT_EQ(traced.trace[4], RunFake(16, 1).sums);
-  EXPECT_EQ(traced.trace[18], RunFake(1U << 18, 4).sums);
+  EXPECT_TRUE(SameTrials(traced.trace[4], RunFake(16, 1).sums));
+  EXPECT_TRUE(SameTrials(traced.trace[18], RunFake(1U << 18, 4).sums));
   EXPECT_TRUE(RunFake(TRIALS, 1).trace.empty());
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "BlockRunner.h"
+#include "EstimateSummary.h"
 #include "FakeWalker.h"
 
 namespace estimate {
@@ -54,6 +55,14 @@ TEST(ShardFileTest, MergedShardsHoldTheSumsOfOneRun) {
   EXPECT_FALSE(merged.stoppedEarly);
   EXPECT_EQ(merged.seconds, 6.0);
   EXPECT_EQ(MergeShards("deadwalk", {Shard(0, 1)}).sums, whole);
+  // So the diagnostics and the verdict are those of one run, to the last bit.
+  const WeightDiagnostics one = Summarize(Parameters(), whole, false, 1, std::nullopt).diagnostics;
+  const WeightDiagnostics fromShards = Summarize(Parameters(), merged.sums, false, 1, std::nullopt).diagnostics;
+  ASSERT_TRUE(one.paretoK && one.maxXShare);
+  EXPECT_EQ(fromShards.paretoK, one.paretoK);
+  EXPECT_EQ(fromShards.maxXShare, one.maxXShare);
+  EXPECT_EQ(fromShards.doubt, one.doubt);
+  EXPECT_EQ(whole.largestX.Descending().size(), KeptWeights(TRIALS));
 }
 
 TEST(ShardFileTest, ShardsThatDoNotBelongTogetherAreRefused) {
@@ -103,6 +112,13 @@ TEST(ShardFileTest, MalformedOrInconsistentFilesAreRefused) {
       {"dead ends beyond trials", [](nlohmann::ordered_json& j) { j["dead_ends"] = j["trials_run"].get<std::uint64_t>() + 1; }},
       {"not an object", [](nlohmann::ordered_json& j) { j = nlohmann::ordered_json::array({1, 2}); }},
       {"no sampler of that name", [](nlohmann::ordered_json& j) { j["program"] = "rotatour"; }},
+      {"no largest X", [](nlohmann::ordered_json& j) { j.erase("largest_x"); }},
+      {"largest X kept for another run", [](nlohmann::ordered_json& j) { j["largest_x_kept"] = 100; }},
+      {"largest X not in order", [](nlohmann::ordered_json& j) { std::swap(j["largest_x"][3], j["largest_x"][4]); }},
+      {"largest X not hex", [](nlohmann::ordered_json& j) { j["largest_x"][2] = "12.5"; }},
+      {"largest X zero", [](nlohmann::ordered_json& j) { j["largest_x"].back() = "0x0p+0"; }},
+      {"largest X beyond max X", [](nlohmann::ordered_json& j) { j["max_x"] = j["max_x"].get<double>() * 2; }},
+      {"largest X too many", [](nlohmann::ordered_json& j) { j["largest_x"].push_back(j["largest_x"].back()); }},
   };
   EXPECT_NO_THROW(ShardFromJson(good));
   for (const auto& [what, edit] : edits) {

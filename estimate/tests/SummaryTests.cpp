@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "RunTrace.h"
 
@@ -24,7 +25,7 @@ RunParameters Parameters(bool deadEnds) {
 
 // Returns the sums of trials with the given X (0: a dead end), lengths 5, free 6.
 RunSums SumsOf(std::initializer_list<double> xs) {
-  RunSums sums;
+  RunSums sums = RunSums::ForRun(xs.size());
   for (const double x : xs) sums.Add(x, 5, 6, x == 0);
   return sums;
 }
@@ -42,7 +43,11 @@ TEST(SummaryTest, StatisticsOfKnownSums) {
   EXPECT_DOUBLE_EQ(*s.estimate, 3);
   EXPECT_DOUBLE_EQ(*s.standardError, std::sqrt(20.0 / 3 / 4));
   EXPECT_DOUBLE_EQ(*s.relativeStandardError, std::sqrt(20.0 / 3 / 4) / 3);
-  EXPECT_DOUBLE_EQ(*s.ci95Low, 3 - 1.959963984540054 * std::sqrt(20.0 / 12));
+  // On the log scale: 3 times exp(-+1.96 relative standard error).
+  EXPECT_DOUBLE_EQ(*s.ci95Low, 3 * std::exp(-1.959963984540054 * std::sqrt(20.0 / 12) / 3));
+  EXPECT_DOUBLE_EQ(*s.ci95High, 3 * std::exp(1.959963984540054 * std::sqrt(20.0 / 12) / 3));
+  EXPECT_DOUBLE_EQ(*s.diagnostics.maxXShare, 0.5);
+  EXPECT_FALSE(s.diagnostics.Reliable());  // 4 trials cannot be judged
   EXPECT_DOUBLE_EQ(*s.effectiveSampleSize, 144.0 / 56);
   EXPECT_EQ(s.maxX, 6);
   EXPECT_DOUBLE_EQ(*s.meanLength, 5);
@@ -78,10 +83,73 @@ TEST(SummaryTest, HugeWeightsKeepTheirErrorAndOverflowedOnesAreNotHidden) {
   EXPECT_FALSE(allDead.relativeStandardError);
 }
 
+TEST(SummaryTest, TheIntervalNeverReachesZero) {
+  // The relative errors of a calm run, of a wild one and of 32x32 with few trials.
+  for (const double relative : {0.0, 0.003, 0.2, 1.0, 3.0, 50.0}) {
+    const auto interval = LogScaleInterval(1e220, relative);
+    ASSERT_TRUE(interval) << relative;
+    EXPECT_GT(interval->first, 0) << relative;
+    EXPECT_LE(interval->first, 1e220) << relative;
+    EXPECT_GE(interval->second, 1e220) << relative;
+    // Symmetric on the log scale: the estimate is the geometric mean of the two ends.
+    EXPECT_NEAR(std::log(interval->first) + std::log(interval->second), 2 * std::log(1e220), 1e-9) << relative;
+  }
+  EXPECT_FALSE(LogScaleInterval(1e300, 400));  // the upper end beyond the double range
+  EXPECT_FALSE(LogScaleInterval(0, 0.5));
+
+  // One trial far above the rest: the symmetric interval would reach below 0.
+  std::vector<double> xs(200, 1.0);
+  xs[7] = 1e6;
+  RunSums sums = RunSums::ForRun(xs.size());
+  for (const double x : xs) sums.Add(x, 5, 6, false);
+  const Summary s = Summarize(Parameters(false), sums, false, 1, std::nullopt);
+  ASSERT_GT(*s.standardError * 1.959963984540054, *s.estimate);
+  EXPECT_GT(*s.ci95Low, 0);
+  EXPECT_GT(*s.ci95High, *s.estimate + *s.standardError);
+}
+
+TEST(SummaryTest, AnUnreliableRunSaysWhyAndWhatToDo) {
+  std::vector<double> heavy(1000, 1.0);
+  heavy[3] = 500;
+  RunSums heavySums = RunSums::ForRun(heavy.size());
+  for (const double x : heavy) heavySums.Add(x, 5, 6, false);
+  RunSums calmSums = RunSums::ForRun(1000);
+  for (int k = 0; k < 1000; ++k) calmSums.Add(1 + (k * 7919 % 1000) / 1000.0, 5, 6, false);
+
+  const Summary unreliable = Summarize(Parameters(false), heavySums, false, 1, std::nullopt);
+  const std::string text = SummaryText(unreliable);
+  EXPECT_NE(text.find("\n  reliable              no\n  UNRELIABLE: one trial carries 33.3"), std::string::npos) << text;
+  EXPECT_NE(text.find("run more trials or try another --bias\n"), std::string::npos) << text;
+  const nlohmann::ordered_json json = SummaryJson(unreliable);
+  EXPECT_EQ(json["reliable"], false);
+  EXPECT_DOUBLE_EQ(json["max_x_share"].get<double>(), 500.0 / 1499);
+
+  const Summary reliable = Summarize(Parameters(false), calmSums, false, 1, std::nullopt);
+  const std::string calmText = SummaryText(reliable);
+  EXPECT_NE(calmText.find("\n  reliable              yes\n"), std::string::npos) << calmText;
+  EXPECT_EQ(calmText.find("UNRELIABLE"), std::string::npos) << calmText;
+  EXPECT_EQ(SummaryJson(reliable)["reliable"], true);
+  EXPECT_TRUE(SummaryJson(reliable)["pareto_k"].is_number());
+
+  // Every doubt has its line, and only a reliable run has none.
+  for (const Doubt doubt : {Doubt::NO_ESTIMATE, Doubt::NO_WEIGHT, Doubt::FEW_TRIALS, Doubt::ONE_WEIGHT_RULES,
+                            Doubt::HEAVY_TAIL, Doubt::NO_TAIL_FIT}) {
+    WeightDiagnostics d;
+    d.doubt = doubt;
+    d.maxXShare = 0.25;
+    d.paretoK = 0.9;
+    EXPECT_EQ(DoubtLine(d).rfind("UNRELIABLE: ", 0), 0U) << static_cast<int>(doubt);
+  }
+  WeightDiagnostics none;
+  none.doubt = Doubt::NONE;
+  EXPECT_EQ(DoubtLine(none), "");
+}
+
 TEST(SummaryTest, JsonHasExactlyTheDocumentedKeys) {
   const std::vector<std::string> common = {"program", "grid", "bias", "seed", "trials", "estimate", "standard_error",
                                            "relative_standard_error", "ci95", "effective_sample_size", "max_x",
-                                           "mean_length", "mean_free_space"};
+                                           "max_x_share", "pareto_k", "reliable", "mean_length",
+                                           "mean_free_space"};
   const std::vector<std::string> timing = {"seconds", "trials_per_second", "stopped_early"};
   std::vector<std::string> pathwalk = common;
   pathwalk.insert(pathwalk.end(), timing.begin(), timing.end());

@@ -44,7 +44,8 @@ SKIPPED = 77
 TIMEOUT = 120.0
 TIMING_KEYS = {"seconds", "trials_per_second"}
 SUMMARY_KEYS = ["program", "grid", "bias", "seed", "trials", "estimate", "standard_error",
-                "relative_standard_error", "ci95", "effective_sample_size", "max_x", "mean_length",
+                "relative_standard_error", "ci95", "effective_sample_size", "max_x", "max_x_share",
+                "pareto_k", "reliable", "mean_length",
                 "mean_free_space", "seconds", "trials_per_second", "stopped_early"]
 
 
@@ -177,7 +178,7 @@ def summary(programs):
             check(float(rows[-1].split(",")[1]) == data["estimate"], f"{name}: trace end {rows[-1]}")
 
             text = run(program, "estimate", "--trials", "1e5", "--grid", "4x4", "--seed", "3").stdout
-            check(text.startswith(f"{name} estimate: 4x4 grid, bias 0, seed 3\n"), f"{name}: {text}")
+            check(text.startswith(f"{name} estimate: 4x4 grid, bias 0.1, seed 3\n"), f"{name}: {text}")
             check(("dead ends" in text) == (name == "deadwalk"), f"{name}: {text}")
             # Without --seed the seed comes from the clock and is printed.
             first = json.loads(run(program, "estimate", "--trials", "10", "--json").stdout)["seed"]
