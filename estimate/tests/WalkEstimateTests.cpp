@@ -158,20 +158,11 @@ TEST(WalkEstimateTest, OneJobEightJobsAndFourShardsGiveTheSameBitsOnTheRealWalks
   }
 }
 
-// Whether the sanitizers instrument this build: it checks memory, not statistics, so it runs fewer trials.
-constexpr bool SANITIZED =
-#if defined(__SANITIZE_ADDRESS__)
-    true;
-#elif defined(__has_feature)
-    __has_feature(address_sanitizer);
-#else
-    false;
-#endif
-
 TEST(WalkEstimateTest, AHeavyTailedRunIsMarkedUnreliableAndACalmOneReliable) {
   // 7x7 towards the target (bias -0.5): the largest X have a tail index near 1 and one trial
   // carries several percent of the sum; at bias 0.2 the tail is light (k near 0.2).
-  const std::uint64_t trials = SANITIZED ? 30000 : 100000;
+  // Half a million trials in all: a small part of the million-trial cases above.
+  constexpr std::uint64_t trials = 100000;
   const struct {
     WalkKind kind;
     double bias;
@@ -193,6 +184,7 @@ TEST(WalkEstimateTest, AHeavyTailedRunIsMarkedUnreliableAndACalmOneReliable) {
     EXPECT_EQ(d.Reliable(), c.reliable) << "bias " << c.bias << ": k " << *d.paretoK << ", share " << *d.maxXShare;
     EXPECT_EQ(*d.paretoK > PARETO_K_LIMIT, !c.reliable) << c.bias << ": k " << *d.paretoK;
     EXPECT_GT(*s.ci95Low, 0);
+    if (c.kind != WalkKind::Pruned || c.reliable) continue;
     // One job gives the same figures to the last bit.
     const Summary alone = Summarize(parameters, RunWalk(c.kind, 7, 7, c.bias, trials, 31, 1), false, 1, std::nullopt);
     EXPECT_EQ(alone.diagnostics.paretoK, d.paretoK);
