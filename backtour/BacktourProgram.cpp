@@ -34,6 +34,9 @@ void BacktourProgram::WriteBacktrackCount() {
 void BacktourProgram::ShowTour() {
   graphics_.EnterGraphics();
   drawing_.DrawBoard();
+  platform::PictureSubject subject = drawing_.TourSubject(search_.Finished() ? "tour" : "path");
+  subject.figures = {{"start_square", search_.StartSquare()}, {"backtracked", BacktrackCount()}};
+  graphics_.DescribePicture(subject);
   drawing_.DrawTour(slowDown);
   console_.WaitForLine();
   graphics_.ReturnToText();

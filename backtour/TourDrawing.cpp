@@ -35,6 +35,22 @@ void TourDrawing::PauseAfterMove(std::int16_t slowDown) {
   if (units >= 1) graphics_.Pause(units);
 }
 
+platform::PictureSubject TourDrawing::TourSubject(const std::string& shows) const {
+  platform::PictureSubject subject;
+  subject.shows = shows;
+  subject.cellName = "squares";
+  subject.rows = subject.columns = KnightSearch::BOARD_WIDTH;
+  const KnightSearch::SquareTable& path = search_.Path();
+  subject.cells.push_back(path[0]);
+  for (std::size_t k = 1; k <= KnightSearch::LAST_MOVE && path[k] != KnightSearch::NOT_ON_PATH; ++k)
+    subject.cells.push_back(path[k]);
+  subject.startX = CentreX(subject.cells.front());
+  subject.startY = CentreY(subject.cells.front());
+  subject.endX = CentreX(subject.cells.back());
+  subject.endY = CentreY(subject.cells.back());
+  return subject;
+}
+
 void TourDrawing::DrawTour(std::int16_t slowDown) {
   pitch = PITCH;
   const KnightSearch::SquareTable& path = search_.Path();

@@ -4,6 +4,7 @@
 // followed.
 
 #include <cstdint>
+#include <string>
 
 #include "Graphics.h"
 #include "KnightSearch.h"
@@ -27,6 +28,10 @@ class TourDrawing {
   void DrawBoard();
   // Draws the search's path from move 0 as far as it goes, pausing after each move by the slow-down.
   void DrawTour(std::int16_t slowDown);
+  // Returns what a picture of the path shows, for the screens that keep
+  // pictures as files: the board, the squares from move 0 as far as the path
+  // goes, and the centres of the first and the last; the figures are left to the caller.
+  platform::PictureSubject TourSubject(const std::string& shows) const;
 
  private:
   // Returns the x of the centre of square s.

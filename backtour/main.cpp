@@ -4,6 +4,7 @@
 
 #include "BacktourProgram.h"
 #include "CommandLine.h"
+#include "PictureOptions.h"
 #include "ProgramRunner.h"
 
 namespace {
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
   platform::ConsoleOptions consoleOptions;
   platform::AddNoWindowOption(app, consoleOptions);
   platform::AddDialogueOptions(app, consoleOptions);
+  pictures::AddSavePicturesOptions(app, consoleOptions);
 
   if (const auto status = platform::ParseCommandLine(app, argc, argv)) return *status;
   return platform::RunOnConsole(

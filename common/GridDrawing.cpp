@@ -23,4 +23,17 @@ void DrawPath(platform::GraphicsScreen& graphics, const std::int16_t* path, int 
   }
 }
 
+platform::PictureSubject PathSubject(const std::string& shows, const std::int16_t* path, int L) {
+  platform::PictureSubject subject;
+  subject.shows = shows;
+  subject.cellName = "nodes";
+  subject.rows = subject.columns = GRID_SIDE;
+  subject.cells.assign(path, path + L + 1);
+  subject.startX = NodeX(path[0]);
+  subject.startY = NodeY(path[0]);
+  subject.endX = NodeX(path[L]);
+  subject.endY = NodeY(path[L]);
+  return subject;
+}
+
 }  // namespace common

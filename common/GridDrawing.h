@@ -4,6 +4,7 @@
 // nodes of the path.
 
 #include <cstdint>
+#include <string>
 
 #include "Graphics.h"
 
@@ -30,5 +31,10 @@ void DrawGrid(platform::GraphicsScreen& graphics);
 // Draws the L segments of a path given as its node numbers, entries 0 to L,
 // each from the earlier node to the later one.
 void DrawPath(platform::GraphicsScreen& graphics, const std::int16_t* path, int L);
+
+// Returns what a picture of the path shows, for the screens that keep
+// pictures as files: the grid's size, the path's nodes 0 to L in order, and
+// the centres of its first and last node; the figures are left to the caller.
+platform::PictureSubject PathSubject(const std::string& shows, const std::int16_t* path, int L);
 
 }  // namespace common

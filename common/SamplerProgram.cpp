@@ -6,6 +6,7 @@
 #include "CommandLine.h"
 #include "CountCommand.h"
 #include "EstimateCommands.h"
+#include "PictureOptions.h"
 #include "PlatformRandom.h"
 #include "ProgramRunner.h"
 
@@ -21,6 +22,7 @@ int RunSamplerProgram(const samplers::Sampler& sampler, int argc, char** argv, c
   platform::ConsoleOptions consoleOptions;
   platform::AddNoWindowOption(app, consoleOptions);
   platform::AddDialogueOptions(app, consoleOptions);
+  pictures::AddSavePicturesOptions(app, consoleOptions);
   // The modes beside the dialogue.
   std::vector<platform::ModeCommand> modes{exactcount::AddCountCommand(app, sampler)};
   for (const platform::ModeCommand& mode : estimate::AddEstimateCommands(app, sampler)) modes.push_back(mode);

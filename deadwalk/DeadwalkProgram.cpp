@@ -96,6 +96,7 @@ std::string DeadwalkProgram::DeadEndLine() const {
 Real DeadwalkProgram::AverageX() const { return sumX / Real::FromInt(trialCount); }
 
 void DeadwalkProgram::ShowRecordScreen(std::int32_t f) {
+  lastWasRecord = true;
   recordCount = static_cast<std::int16_t>(recordCount + 1);
   maxX = walk.X();
   console.ClearScreen();
@@ -111,6 +112,7 @@ void DeadwalkProgram::ShowRecordScreen(std::int32_t f) {
 }
 
 void DeadwalkProgram::ShowNoLargerScreen() {
+  lastWasRecord = false;
   console.ClearScreen();
   console.WriteLine("NO LARGER X FOUND.");
   console.WriteLine("Bias=" + ScientificForm(walk.Bias()));
@@ -126,10 +128,25 @@ void DeadwalkProgram::ShowNoLargerScreen() {
   console.WriteLine("CR to see last path:");
 }
 
+platform::PictureSubject DeadwalkProgram::PathPicture() const {
+  const char* shows = lastWasRecord ? "record" : walk.DeadEnd() ? "dead-end" : "last";
+  platform::PictureSubject subject = common::PathSubject(shows, walk.Path(), walk.PathLength());
+  // X as the report shows it ("LAST X="), also for a dead end, which counts as 0 in the sums.
+  subject.figures = {{"x", walk.X().Value()}, {"dead_end", walk.DeadEnd() ? 1 : 0}};
+  subject.batchFigures = {{"bias", walk.Bias().Value()},
+                          {"trials", trialCount},
+                          {"records", recordCount},
+                          {"dead_end_percent", 100.0 * deadEndCount / std::max(trialCount, 1)},
+                          {"max_x", maxX.Value()},
+                          {"mean_x", sumX.Value() / std::max(trialCount, 1)}};
+  return subject;
+}
+
 void DeadwalkProgram::ShowPath() {
   console.WaitForLine();
   graphics.EnterGraphics();
   common::DrawGrid(graphics);
+  graphics.DescribePicture(PathPicture());
   common::DrawPath(graphics, walk.Path(), walk.PathLength());
   console.WaitForLine();
   graphics.ReturnToText();

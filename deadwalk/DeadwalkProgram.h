@@ -52,6 +52,8 @@ class DeadwalkProgram {
   std::string DeadEndLine() const;
   // Returns the mean X over all trials, dead ends included.
   platform::Real AverageX() const;
+  // Returns what the picture of the last walk shows, with the figures of the screen before it.
+  platform::PictureSubject PathPicture() const;
 
   platform::Console& console;
   platform::GraphicsScreen& graphics;
@@ -62,6 +64,7 @@ class DeadwalkProgram {
   std::int32_t batchLimit = 0;
   std::int16_t recordCount = 0;
   std::int32_t deadEndCount = 0;
+  bool lastWasRecord = false;  // the last batch ended in a record
   platform::Real maxX = platform::Real::Of(1.0);
   platform::Real sumX;
   platform::Real sumXF;

@@ -96,6 +96,7 @@ std::string PathSampler::AverageFreespaceLine() const {
 }
 
 void PathSampler::ShowRecordScreen() {
+  lastWasRecord_ = true;
   ++recordCount_;
   maxX_ = walk_.Weight();
   console_.ClearScreen();
@@ -109,6 +110,7 @@ void PathSampler::ShowRecordScreen() {
 }
 
 void PathSampler::ShowNoLargerScreen() {
+  lastWasRecord_ = false;
   console_.Bell();
   console_.WriteLine("NO LARGER X FOUND");
   WriteRunLines();
@@ -117,10 +119,24 @@ void PathSampler::ShowNoLargerScreen() {
   console_.Write("CR to see last path and continue:");
 }
 
+platform::PictureSubject PathSampler::PathPicture() const {
+  platform::PictureSubject subject =
+      common::PathSubject(lastWasRecord_ ? "record" : "last", walk_.Path(), walk_.PathLength());
+  subject.figures = {{"x", walk_.Weight().Value()}, {"freespace_percent", 100.0 * freeCount_ / GRID_NODES}};
+  subject.batchFigures = {{"bias", walk_.Bias().Value()},
+                          {"trials", trialCount_},
+                          {"records", recordCount_},
+                          {"max_x", maxX_.Value()},
+                          {"mean_x", sumX_.Value() / trialCount_},
+                          {"mean_freespace_percent", 100.0 * sumXF_.Value() / GRID_NODES / sumX_.Value()}};
+  return subject;
+}
+
 void PathSampler::Display() {
   console_.WaitForLine();
   graphics_.EnterGraphics();
   common::DrawGrid(graphics_);
+  graphics_.DescribePicture(PathPicture());
   common::DrawPath(graphics_, walk_.Path(), walk_.PathLength());
   console_.WaitForLine();
   graphics_.ReturnToText();

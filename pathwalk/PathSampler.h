@@ -63,6 +63,8 @@ class PathSampler {
   void WriteRunLines();
   // Returns the text of the "Av.freespace=" line: the X-weighted mean free share in percent.
   std::string AverageFreespaceLine() const;
+  // Returns what the picture of the last trial shows, with the figures of the screen before it.
+  platform::PictureSubject PathPicture() const;
 
   platform::Console& console_;
   platform::GraphicsScreen& graphics_;
@@ -72,6 +74,7 @@ class PathSampler {
   std::int32_t trialCount_ = 0;
   std::int32_t batchLimit_ = 0;
   std::int32_t freeCount_ = 0;  // the last trial's nodes off its path
+  bool lastWasRecord_ = false;  // the last batch ended in a record
   platform::Real maxX_;
   platform::Real sumX_;
   platform::Real sumXF_;

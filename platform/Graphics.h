@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CellForm.h"
@@ -31,6 +32,22 @@ struct GraphicsOp {
 struct LineSegment {
   int x1, y1, x2, y2;
   friend bool operator==(const LineSegment&, const LineSegment&) = default;
+};
+
+// What a picture shows, as the dialogue tells it, for screens that keep
+// pictures as files: a name for it ("record", "tour"), the grid or board
+// (rows and columns of nodes or squares), the path's nodes or squares in
+// order, numbered row by row from the top-left, the pixels of its start and
+// end, and the figures that go with it (the trial's own, and the batch's).
+// The lines drawn after it, up to the end of the picture, are the path's.
+struct PictureSubject {
+  std::string shows;
+  std::string cellName;  // what the path's cells are: "nodes" or "squares"
+  int rows = 0, columns = 0;
+  std::vector<int> cells;
+  int startX = 0, startY = 0, endX = 0, endY = 0;
+  std::vector<std::pair<std::string, double>> figures;       // the path's own
+  std::vector<std::pair<std::string, double>> batchFigures;  // the batch's, for the samplers
 };
 
 // The one-line hints a shown picture gives: how to leave it, and during a
@@ -60,6 +77,9 @@ class GraphicsScreen : public WaitHook {
   void Pause(std::int64_t units);
   // Called when the program ends, however it ends: gives the screen back.
   virtual void Shutdown() {}
+  // Tells what the picture being drawn shows; the lines drawn from now on are
+  // its path. The screen itself draws nothing for it.
+  virtual void DescribePicture(const PictureSubject&) {}
 
   bool Shown() const { return shown_; }
 

@@ -18,7 +18,12 @@ int RunDialogue(Console& console, GraphicsScreen& graphics, const Dialogue& dial
     end = stop;
   }
   // The screen is given back first, so that the last message lands on the text screen.
-  graphics.Shutdown();
+  // A screen that keeps its pictures as files may fail to write the last one.
+  try {
+    graphics.Shutdown();
+  } catch (const ProgramStop& stop) {
+    if (end.exitCode == 0 && end.message.empty()) end = stop;
+  }
   if (!end.message.empty())
     console.WriteLine(end.message);
   else if (end.endOfInput && console.OnTerminal() && !console.Output().AtLineStart())
@@ -40,6 +45,7 @@ int RunOnConsole(const Dialogue& dialogue, const ConsoleOptions& options) {
   const ConsoleGraphicsOptions graphicsOptions{options.allowWindow, ChooseCellForm(options.picture),
                                                options.programName};
   std::unique_ptr<GraphicsScreen> graphics = MakeConsoleGraphics(output, STDOUT_FILENO, onTerminal, graphicsOptions);
+  if (options.wrapGraphics) graphics = options.wrapGraphics(std::move(graphics));
   return RunDialogue(console, *graphics, dialogue);
 }
 

@@ -4,6 +4,7 @@
 // graphics screen; main calls RunOnConsole, which wires the real ones.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -20,6 +21,8 @@ struct ConsoleOptions {
   std::optional<CellForm> picture;      // how pictures print their cells; unset: as the locale can
   bool echoAnswers = false;             // answers from input that is not a terminal are echoed
   std::string programName;              // for the window's title
+  // Where set, wraps the console's graphics screen (to keep its pictures as files).
+  std::function<std::unique_ptr<GraphicsScreen>(std::unique_ptr<GraphicsScreen>)> wrapGraphics;
 };
 
 // Runs the dialogue; a ProgramStop ends it with its message and exit code,

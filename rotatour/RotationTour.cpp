@@ -75,6 +75,9 @@ void RotationTour::WriteBoard() {
 void RotationTour::ShowPicture() {
   graphics.EnterGraphics();
   drawing.DrawBoard();
+  platform::PictureSubject subject = drawing.TourSubject(search.GaveUp() ? "path" : "tour");
+  subject.figures = {{"rotations", search.RotationCount()}, {"gave_up", search.GaveUp() ? 1 : 0}};
+  graphics.DescribePicture(subject);
   drawing.DrawTour(slowness);
   console.WaitForLine();
   graphics.CloseGraphics();

@@ -40,6 +40,24 @@ void TourDrawing::PauseAfterSegment(std::int16_t slowness) {
   if (count >= 0) graphics.Pause(static_cast<std::int64_t>(count) + 1);
 }
 
+platform::PictureSubject TourDrawing::TourSubject(const std::string& shows) const {
+  platform::PictureSubject subject;
+  subject.shows = shows;
+  subject.cellName = "squares";
+  subject.rows = search.Rows();
+  subject.columns = search.RowLength();
+  const int squares = search.Rows() * search.RowLength();
+  subject.cells.push_back(search.Path(0));
+  for (int k = 1; k < squares && search.Path(k) != -1; ++k) subject.cells.push_back(search.Path(k));
+  const auto first = static_cast<std::int16_t>(subject.cells.front());
+  const auto last = static_cast<std::int16_t>(subject.cells.back());
+  subject.startX = CentreX(first);
+  subject.startY = CentreY(first);
+  subject.endX = CentreX(last);
+  subject.endY = CentreY(last);
+  return subject;
+}
+
 void TourDrawing::DrawTour(std::int16_t slowness) {
   ComputePitch();
   const int squares = search.Rows() * search.RowLength();

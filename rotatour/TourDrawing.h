@@ -4,6 +4,7 @@
 // user can follow the knight.
 
 #include <cstdint>
+#include <string>
 
 #include "Graphics.h"
 #include "KnightSearch.h"
@@ -23,6 +24,11 @@ class TourDrawing {
   void DrawBoard();
   // Draws the path as far as it goes, pausing by slowness after each segment.
   void DrawTour(std::int16_t slowness);
+
+  // Returns what a picture of the path shows, for the screens that keep
+  // pictures as files: the board, the squares in order as DrawTour draws
+  // them, and the centres of the first and the last; the figures are left to the caller.
+  platform::PictureSubject TourSubject(const std::string& shows) const;
 
   std::int16_t Pitch() const { return pitch; }
 

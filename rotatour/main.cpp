@@ -5,6 +5,7 @@
 
 #include "CommandLine.h"
 #include "PlatformRandom.h"
+#include "PictureOptions.h"
 #include "ProgramRunner.h"
 #include "RotationTour.h"
 #include "SessionSeeds.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
   platform::ConsoleOptions consoleOptions;
   platform::AddNoWindowOption(app, consoleOptions);
   platform::AddDialogueOptions(app, consoleOptions);
+  pictures::AddSavePicturesOptions(app, consoleOptions);
 
   if (const auto status = platform::ParseCommandLine(app, argc, argv)) return *status;
   // The first run takes the session seed, every further run one derived from it.
