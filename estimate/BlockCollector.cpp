@@ -39,14 +39,20 @@ RunSums BlockCollector::Total() const {
   return total_;
 }
 
-std::vector<RunSums> BlockCollector::Trace() const {
+std::vector<RunSums> BlockCollector::LeadingPoints() const {
   const std::lock_guard lock(mutex_);
-  std::vector<RunSums> trace;
+  std::vector<RunSums> points;
   // Points below a block arrive before block 0 is done; blocks come in order after.
   for (const RunSums& point : points_) {
-    if (trace.empty() || point.trials > trace.back().trials) trace.push_back(point);
+    if (points.empty() || point.trials > points.back().trials) points.push_back(point);
   }
-  if (total_.trials != 0 && (trace.empty() || trace.back().trials != total_.trials)) trace.push_back(total_);
+  return points;
+}
+
+std::vector<RunSums> BlockCollector::Trace() const {
+  std::vector<RunSums> trace = LeadingPoints();
+  const RunSums total = Total();
+  if (total.trials != 0 && (trace.empty() || trace.back().trials != total.trials)) trace.push_back(total);
   return trace;
 }
 

@@ -25,6 +25,8 @@ class BlockCollector {
   void LeadingPoint(const RunSums& sums);
   // Returns the sums of all finished blocks.
   RunSums Total() const;
+  // Returns the sums at every power of two of trials reached by the leading blocks so far.
+  std::vector<RunSums> LeadingPoints() const;
   // Returns the trace: the sums at every power of two of trials reached by the leading blocks,
   // then the total of all finished blocks when it is not the last of those already.
   std::vector<RunSums> Trace() const;

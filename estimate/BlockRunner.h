@@ -16,6 +16,7 @@
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -37,12 +38,14 @@ struct RunResult {
   RunSums sums;                // of the finished blocks
   std::vector<RunSums> trace;  // empty unless traced
   bool stoppedEarly = false;   // some blocks were not run
+  int jobs = 0;                // the threads that ran (fewer than asked when the system refused more)
 };
 
 // What a progress display is shown while a run goes on.
 struct RunProgress {
-  std::uint64_t trialsDone;  // in finished blocks and in blocks under way
-  const RunSums& finished;   // the sums of the finished blocks
+  std::uint64_t trialsDone;                 // in finished blocks and in blocks under way
+  const RunSums& finished;                  // the sums of the finished blocks
+  std::vector<RunSums> tracePoints = {};    // the trace's points reached so far (empty unless traced)
 };
 
 inline constexpr std::chrono::milliseconds PROGRESS_EVERY{250};
@@ -50,6 +53,8 @@ inline constexpr std::uint64_t PROGRESS_STRIDE = 1024;  // trials between update
 
 // Runs the blocks of setup.plan with walker and returns the sums. Calls progress on the calling
 // thread every PROGRESS_EVERY while the threads run. Rethrows the first exception a thread threw.
+// When the system refuses to start all setup.jobs threads, the run goes on with those started
+// (result.jobs says how many); when it starts none, the std::system_error is thrown.
 template <class Walker>
 RunResult RunBlocks(const Walker& walker, const RunSetup& setup, const std::atomic<bool>& stop,
                     const std::function<void(const RunProgress&)>& progress) {
@@ -100,9 +105,18 @@ RunResult RunBlocks(const Walker& walker, const RunSetup& setup, const std::atom
     if (--running == 0) allDone.notify_all();
   };
 
+  const int jobs = running;
   std::vector<std::jthread> threads;
-  threads.reserve(static_cast<std::size_t>(running));
-  for (int t = running; t > 0; --t) threads.emplace_back(work);
+  threads.reserve(static_cast<std::size_t>(jobs));
+  try {
+    for (int t = jobs; t > 0; --t) threads.emplace_back(work);
+  } catch (const std::system_error&) {
+    if (threads.empty()) throw;
+    // The threads not started will not count themselves off.
+    const std::lock_guard lock(doneMutex);
+    running -= jobs - static_cast<int>(threads.size());
+    if (running == 0) allDone.notify_all();
+  }
   while (true) {
     {
       std::unique_lock lock(doneMutex);
@@ -110,13 +124,15 @@ RunResult RunBlocks(const Walker& walker, const RunSetup& setup, const std::atom
     }
     if (progress) {
       const RunSums finished = collector.Total();
-      progress(RunProgress{trialsDone.load(std::memory_order_relaxed), finished});
+      progress(RunProgress{trialsDone.load(std::memory_order_relaxed), finished,
+                           traced ? collector.LeadingPoints() : std::vector<RunSums>{}});
     }
   }
+  RunResult result;
+  result.jobs = static_cast<int>(threads.size());
   threads.clear();
   if (failure) std::rethrow_exception(failure);
 
-  RunResult result;
   result.sums = collector.Total();
   if (traced) result.trace = collector.Trace();
   result.stoppedEarly = result.sums.trials < plan.ShardTrials();

@@ -1,16 +1,17 @@
 #include "EstimateCommands.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <future>
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "ArgumentForms.h"
@@ -46,9 +47,40 @@ struct EstimateOptions {
   bool json = false;
 };
 
-// Closes a file that a unique_ptr holds.
-struct CloseFile {
-  void operator()(std::FILE* file) const { std::fclose(file); }
+// The trace file of a run, written point by point as the run reaches them (each line goes to
+// the file at once), so that a run ended by a signal leaves the points reached so far. The
+// first failed write is kept and told at the end.
+class TraceFile {
+ public:
+  // Opens (creates or empties) the file; returns 0 or the errno of the failure.
+  int Open(const std::string& path) {
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd_ < 0) return errno;
+    Append(TRACE_CSV_HEADER);
+    return 0;
+  }
+  ~TraceFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  // Writes the points beyond those written so far (points holds them from the first).
+  void Write(const std::vector<TracePoint>& points) {
+    for (; written_ < points.size(); ++written_) Append(TraceCsvLine(points[written_]));
+  }
+  // Closes the file; returns 0 or the errno of the first write (or the close) that failed.
+  int Close() {
+    if (fd_ >= 0 && ::close(fd_) != 0 && error_ == 0) error_ = errno;
+    fd_ = -1;
+    return error_;
+  }
+
+ private:
+  void Append(std::string_view text) {
+    if (error_ == 0) error_ = platform::WriteWhole(fd_, text);
+  }
+
+  int fd_ = -1;
+  int error_ = 0;
+  std::size_t written_ = 0;
 };
 
 struct MergeOptions {
@@ -67,14 +99,6 @@ CLI::Validator FormCheck(Parse parse) {
       "");
 }
 
-// Writes the text to the stream and flushes it; returns false (errno set) when that fails.
-bool WriteAll(std::FILE* stream, const std::string& text) {
-  errno = 0;
-  const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
-  return std::fflush(stream) == 0 && written && std::ferror(stream) == 0;
-}
-
-
 // Returns the summary of the sums in the form asked for, with the trace chart when on a terminal.
 std::string SummaryOutput(const Summary& summary, bool json, const std::vector<TracePoint>& trace) {
   if (json) return SummaryJson(summary).dump() + "\n";
@@ -87,10 +111,20 @@ std::string SummaryOutput(const Summary& summary, bool json, const std::vector<T
 }
 
 // Says on stderr when the run's X left the double range (the JSON form has no words for it).
-void WarnBeyondRange(const std::string& program, const RunSums& sums) {
+void WarnBeyondRange(const RunSums& sums) {
   if (sums.beyondRange != 0) {
-    std::fprintf(stderr, "%s: %llu trials had an X beyond the double range; no estimate is given\n",
-                 program.c_str(), static_cast<unsigned long long>(sums.beyondRange));
+    platform::WriteMessage(std::to_string(sums.beyondRange) +
+                           " trials had an X beyond the double range; no estimate is given");
+  }
+}
+
+// Returns the exact count of the grid's paths where it is quick to find, found on a thread of
+// its own beside the run; no count when the system refuses the thread.
+std::future<std::optional<ExactCount>> ExactCountBeside(const RunParameters& p) {
+  try {
+    return std::async(std::launch::async, KnownExactCount, p.deadEnds, p.rows, p.cols);
+  } catch (const std::system_error&) {
+    return {};
   }
 }
 
@@ -110,12 +144,11 @@ int RunEstimate(const EstimateOptions& options, const samplers::Sampler& sampler
   const bool sharded = !options.shard.empty();
   const ShardSelection shard = sharded ? *ParseShard(options.shard, problem) : ShardSelection{0, 1};
 
-  std::unique_ptr<std::FILE, CloseFile> traceFile;
-  if (!options.trace.empty()) {
-    traceFile.reset(std::fopen(options.trace.c_str(), "w"));
-    if (!traceFile) {
-      std::fprintf(stderr, "write error: %s: %s\n", options.trace.c_str(), std::strerror(errno));
-      return EXIT_WRITE_ERROR;
+  const bool traced = !options.trace.empty();
+  TraceFile traceFile;
+  if (traced) {
+    if (const int error = traceFile.Open(options.trace); error != 0) {
+      return platform::WriteFailureStatus(error, options.trace);
     }
   }
 
@@ -124,22 +157,33 @@ int RunEstimate(const EstimateOptions& options, const samplers::Sampler& sampler
   setup.seed = parameters.seed;
   setup.plan = BlockPlan{parameters.trials, shard.index, shard.count};
   setup.jobs = options.jobs;
-  setup.traced = traceFile != nullptr;
+  setup.traced = traced;
 
   // The exact count, where quick, is found while the trials run.
   std::future<std::optional<ExactCount>> exact;
-  if (!sharded) {
-    exact = std::async(std::launch::async, KnownExactCount, parameters.deadEnds, parameters.rows, parameters.cols);
-  }
+  if (!sharded) exact = ExactCountBeside(parameters);
 
   const StopSignals signals;
   ProgressBar bar(isatty(STDERR_FILENO) != 0, setup.plan.ShardTrials());
   const auto started = std::chrono::steady_clock::now();
-  const RunResult result = RunBlocks(walker, setup, signals.StopRequested(), [&](const RunProgress& progress) {
-    bar.Show(progress, signals.StopRequested().load());
-  });
+  RunResult result;
+  try {
+    result = RunBlocks(walker, setup, signals.StopRequested(), [&](const RunProgress& progress) {
+      if (traced) traceFile.Write(TracePoints(progress.tracePoints));
+      bar.Show(progress, signals.StopRequested().load());
+    });
+  } catch (const std::system_error& error) {
+    bar.Erase();
+    platform::WriteMessage(std::string("no thread could be started for the run: ") + error.what());
+    return EXIT_BAD_ARGUMENTS;
+  }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   bar.Erase();
+  if (result.jobs < options.jobs) {
+    platform::WriteMessage("the system started " + std::to_string(result.jobs) + " of the " +
+                           std::to_string(options.jobs) + " threads asked for; the run went on with " +
+                           std::to_string(result.jobs));
+  }
   const int stopStatus = signals.Caught() != 0 ? 128 + signals.Caught() : 0;
 
   if (sharded) {
@@ -149,16 +193,13 @@ int RunEstimate(const EstimateOptions& options, const samplers::Sampler& sampler
   }
 
   const std::vector<TracePoint> trace = TracePoints(result.trace);
-  const Summary summary = Summarize(parameters, result.sums, result.stoppedEarly, seconds, exact.get());
-  WarnBeyondRange(program, result.sums);
+  if (traced) traceFile.Write(trace);
+  const Summary summary = Summarize(parameters, result.sums, result.stoppedEarly, seconds,
+                                    exact.valid() ? exact.get() : std::nullopt);
+  WarnBeyondRange(result.sums);
   const int status = platform::WriteStandardOutput(SummaryOutput(summary, options.json, trace));
-  if (traceFile) {
-    errno = 0;
-    const bool written = WriteAll(traceFile.get(), TraceCsv(trace));
-    if (std::fclose(traceFile.release()) != 0 || !written) {
-      std::fprintf(stderr, "write error: %s: %s\n", options.trace.c_str(), std::strerror(errno != 0 ? errno : EIO));
-      return EXIT_WRITE_ERROR;
-    }
+  if (traced) {
+    if (const int error = traceFile.Close(); error != 0) return platform::WriteFailureStatus(error, options.trace);
   }
   return status != 0 ? status : stopStatus;
 }
@@ -170,7 +211,7 @@ int RunMerge(const MergeOptions& options, const std::string& program) {
     try {
       shards.push_back(ReadShardFile(file));
     } catch (const ShardError& error) {
-      std::fprintf(stderr, "%s: %s: not a shard file: %s\n", program.c_str(), file.c_str(), error.what());
+      platform::WriteMessage(file + ": not a shard file: " + error.what());
       return EXIT_BAD_ARGUMENTS;
     }
   }
@@ -178,13 +219,13 @@ int RunMerge(const MergeOptions& options, const std::string& program) {
   try {
     merged = MergeShards(program, shards);
   } catch (const ShardError& error) {
-    std::fprintf(stderr, "%s: merge: %s\n", program.c_str(), error.what());
+    platform::WriteMessage(std::string("merge: ") + error.what());
     return EXIT_BAD_ARGUMENTS;
   }
   const RunParameters& p = merged.parameters;
   const Summary summary = Summarize(p, merged.sums, merged.stoppedEarly, merged.seconds,
                                     KnownExactCount(p.deadEnds, p.rows, p.cols));
-  WarnBeyondRange(program, merged.sums);
+  WarnBeyondRange(merged.sums);
   return platform::WriteStandardOutput(SummaryOutput(summary, options.json, {}));
 }
 
@@ -222,6 +263,8 @@ std::vector<platform::ModeCommand> AddEstimateCommands(CLI::App& program, const 
           ->needs(seed);
   estimate->add_option("--trace", estimateOptions->trace, "Write the running estimate at 2^k trials to a CSV file")
       ->type_name("FILE")
+      ->check(CLI::Validator(
+          [](std::string& text) { return text.empty() ? std::string("the file name is empty") : std::string(); }, ""))
       ->excludes(shard);
 
   const auto mergeOptions = std::make_shared<MergeOptions>();

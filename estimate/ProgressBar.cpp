@@ -37,19 +37,6 @@ std::string Short(double value) {
   return text;
 }
 
-// Returns a duration as h:mm:ss or m:ss.
-std::string Duration(double seconds) {
-  if (!(seconds < 1e9)) return "?";
-  const long long total = static_cast<long long>(seconds + 0.5);
-  char text[32];
-  if (total >= 3600) {
-    std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", total / 3600, total / 60 % 60, total % 60);
-  } else {
-    std::snprintf(text, sizeof text, "%lld:%02lld", total / 60, total % 60);
-  }
-  return text;
-}
-
 }  // namespace
 
 ProgressBar::ProgressBar(bool onTerminal, std::uint64_t trials)
@@ -72,7 +59,7 @@ std::string ProgressBar::Text(const RunProgress& progress, std::uint64_t trials,
     text += " stopping after the blocks under way (Ctrl-C again: quit now)";
     return text;
   }
-  text += Duration(rate > 0 ? (static_cast<double>(trials) - done) / rate : 1e18) + " left";
+  text += platform::ClockDuration(rate > 0 ? (static_cast<double>(trials) - done) / rate : 1e18) + " left";
   const auto [estimate, standardError] = EstimateOf(progress.finished);
   if (estimate) {
     char figures[64];

@@ -37,11 +37,13 @@ std::vector<TracePoint> TracePoints(const std::vector<RunSums>& trace) {
   return points;
 }
 
+std::string TraceCsvLine(const TracePoint& point) {
+  return std::to_string(point.trials) + "," + Exact(point.estimate) + "," + Exact(point.standardError) + "\n";
+}
+
 std::string TraceCsv(const std::vector<TracePoint>& points) {
-  std::string text = "trials,estimate,standard_error\n";
-  for (const TracePoint& point : points) {
-    text += std::to_string(point.trials) + "," + Exact(point.estimate) + "," + Exact(point.standardError) + "\n";
-  }
+  std::string text = TRACE_CSV_HEADER;
+  for (const TracePoint& point : points) text += TraceCsvLine(point);
   return text;
 }
 

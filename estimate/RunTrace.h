@@ -21,6 +21,12 @@ struct TracePoint {
 // Returns the trace points of the sums taken during a run.
 std::vector<TracePoint> TracePoints(const std::vector<RunSums>& trace);
 
+// The first line of the trace's CSV, with its line end.
+inline constexpr const char* TRACE_CSV_HEADER = "trials,estimate,standard_error\n";
+
+// Returns one line of the trace's CSV, with its line end: the point's numbers with every bit.
+std::string TraceCsvLine(const TracePoint& point);
+
 // Returns the trace as CSV: a header line "trials,estimate,standard_error", then one line per
 // point, numbers with every bit (an empty field where a value is not available).
 std::string TraceCsv(const std::vector<TracePoint>& points);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "SignalCatch.h"
+#include "StandardOutput.h"
 
 namespace estimate {
 
@@ -24,8 +25,10 @@ void OnSignal(int signal) {
     stopRequested.store(true);
     return;
   }
+  // The progress bar's line is ended, unless the terminal is held (Ctrl-S): the signal ends
+  // the program at once whatever the terminal does.
   static const char LINE_END[] = "\n";
-  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, LINE_END, 1);
+  platform::WriteWithoutBlocking(STDERR_FILENO, LINE_END, 1);
   std::signal(signal, SIG_DFL);
   std::raise(signal);
 }

@@ -131,6 +131,7 @@ std::string ProblemText(const CLI::ParseError& error) {
 void DescribeProgram(CLI::App& app, const std::string& name, const std::string& description,
                      const std::string& footer) {
   app.name(name);
+  SetProgramName(name);
   // A blank line between the description and the usage line.
   app.description(description + "\n");
   app.footer(footer);
@@ -277,7 +278,10 @@ std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv) {
 
 std::optional<int> RunChosenMode(const std::vector<ModeCommand>& modes) {
   for (const ModeCommand& mode : modes) {
-    if (mode.command->parsed()) return mode.run();
+    if (!mode.command->parsed()) continue;
+    // A file the mode opens must not become its standard output or error.
+    ClaimClosedStandardStreams();
+    return mode.run();
   }
   return std::nullopt;
 }

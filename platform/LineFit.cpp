@@ -1,5 +1,7 @@
 #include "LineFit.h"
 
+#include <cstdio>
+
 #include "TerminalModes.h"
 
 namespace platform {
@@ -20,9 +22,22 @@ std::string FitToColumns(std::string_view text, int columns) {
   return std::string(text.substr(0, end));
 }
 
+std::string ClockDuration(double seconds) {
+  if (!(seconds < 1e9)) return "?";
+  const long long total = static_cast<long long>(seconds + 0.5);
+  char text[32];
+  if (total >= 3600) {
+    std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", total / 3600, total / 60 % 60, total % 60);
+  } else {
+    std::snprintf(text, sizeof text, "%lld:%02lld", total / 60, total % 60);
+  }
+  return text;
+}
+
 int TerminalColumns(int fd) {
   int columns = 0, rows = 0;
-  return WindowSize(fd, columns, rows) ? columns : 0;
+  if (!WindowSize(fd, columns, rows)) return 0;
+  return columns > 0 ? columns : UNKNOWN_TERMINAL_COLUMNS;
 }
 
 }  // namespace platform

@@ -13,7 +13,14 @@ namespace platform {
 // A width of 0 or less (not known) leaves the text as it is.
 std::string FitToColumns(std::string_view text, int columns);
 
-// Returns the width of the terminal on fd in columns, or 0 when it cannot be asked.
+// Returns a duration for a status line as h:mm:ss or m:ss ("?" beyond a billion seconds).
+std::string ClockDuration(double seconds);
+
+// The width assumed for a terminal that reports none (0 columns).
+inline constexpr int UNKNOWN_TERMINAL_COLUMNS = 80;
+
+// Returns the width of the terminal on fd in columns (UNKNOWN_TERMINAL_COLUMNS
+// when it reports 0), or 0 when it cannot be asked (fd is no terminal).
 int TerminalColumns(int fd);
 
 }  // namespace platform

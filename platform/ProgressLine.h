@@ -1,7 +1,7 @@
 #pragma once
 // A status line for long batches, on a terminal only: once a batch has run
 // for more than a second it shows the trials done in the batch, the batch
-// limit and the trials per second, refreshed a few times a second, and erases
+// limit, the share done, the trials per second and the time left, refreshed a few times a second, and erases
 // itself before the report is written. Off a terminal it writes nothing. The
 // time the program spends stopped (Ctrl-Z) does not count towards the rate,
 // and the line is written again as soon as the program is continued. Starting
@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <string>
 
 #include "Console.h"
 #include "TerminalModes.h"
@@ -38,6 +39,12 @@ class ProgressLine {
   bool StopRequested() const { return BatchStopRequested(); }
   // Erases the line if it is shown (and the echoed ^C of a stop); Ctrl-C ends the program again.
   void Finish();
+
+  // Returns the line's text for the trials done of the batch limit after the given seconds of
+  // running, in at most columns - 1 characters (any width when columns is 0): in words where
+  // they fit ("  6497728 of 2000000000 trials (0.3%), 787482 trials/s, about 42 min left"),
+  // else in short ("  6497728 of 2000000000 (0.3%), 787482/s, 42:19 left"), else cut.
+  static std::string Text(std::int64_t done, std::int64_t batchLimit, double seconds, bool stopAllowed, int columns);
 
  private:
   static constexpr std::int64_t CLOCK_STRIDE = 64;

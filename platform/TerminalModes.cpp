@@ -16,6 +16,7 @@
 #include <exception>
 
 #include "SignalCatch.h"
+#include "StandardOutput.h"
 
 namespace platform {
 namespace {
@@ -45,11 +46,6 @@ constexpr int ENDING_SIGNALS[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, S
 constexpr std::size_t HANDLER_STACK_BYTES = 64 * 1024;
 alignas(16) char handlerStack[HANDLER_STACK_BYTES];
 
-// A signal handler gives up writing after this many tries that found the
-// terminal unable to take more, waiting TRY_WAIT_MS each time.
-constexpr int WRITE_TRIES = 10;
-constexpr int TRY_WAIT_MS = 10;
-
 std::atomic<int> pictureFd{-1};
 std::atomic<bool> keysSingly{false};
 std::atomic<bool> redrawNeeded{false};
@@ -60,43 +56,6 @@ std::atomic<long long> batchStopAtMs{0};  // when the pending request came, on t
 termios savedModes;
 bool modesSaved = false;
 std::terminate_handler previousTerminate = nullptr;
-
-// Writes the whole text, waiting while the descriptor cannot take more; stops at an error.
-void WriteWaiting(int fd, const char* text, std::size_t length) {
-  while (length > 0) {
-    const ssize_t n = ::write(fd, text, length);
-    if (n > 0) {
-      text += n;
-      length -= static_cast<std::size_t>(n);
-    } else if (n < 0 && errno == EAGAIN) {
-      pollfd out{fd, POLLOUT, 0};
-      ::poll(&out, 1, -1);
-    } else if (!(n < 0 && errno == EINTR)) {
-      return;
-    }
-  }
-}
-
-// Writes what the terminal takes within a bounded number of tries, never
-// blocking: the descriptor is non-blocking for the while. Async-signal-safe.
-void WriteBounded(int fd, const char* text, std::size_t length) {
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags >= 0 && (flags & O_NONBLOCK) == 0) ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
-  int tries = 0;
-  while (length > 0 && tries < WRITE_TRIES) {
-    const ssize_t n = ::write(fd, text, length);
-    if (n > 0) {
-      text += n;
-      length -= static_cast<std::size_t>(n);
-      continue;
-    }
-    if (n < 0 && errno != EAGAIN && errno != EINTR) break;
-    ++tries;
-    pollfd out{fd, POLLOUT, 0};
-    ::poll(&out, 1, TRY_WAIT_MS);
-  }
-  if (flags >= 0 && (flags & O_NONBLOCK) == 0) ::fcntl(fd, F_SETFL, flags);
-}
 
 // Returns the modes of the picture, made from the saved ones.
 termios PictureModes() {
@@ -121,9 +80,9 @@ void TakeTerminal(int fd, bool bounded) {
     ::tcsetattr(fd, TCSANOW, &modes);
   }
   if (bounded)
-    WriteBounded(fd, ENTER_SEQUENCE, sizeof ENTER_SEQUENCE - 1);
+    WriteWithoutBlocking(fd, ENTER_SEQUENCE, sizeof ENTER_SEQUENCE - 1);
   else
-    WriteWaiting(fd, ENTER_SEQUENCE, sizeof ENTER_SEQUENCE - 1);
+    (void)WriteWhole(fd, {ENTER_SEQUENCE, sizeof ENTER_SEQUENCE - 1});
 }
 
 // Gives the terminal back; returns the descriptor it was taken on, or -1.
@@ -135,9 +94,9 @@ int GiveBack(bool bounded) {
   const int fd = pictureFd.load();
   if (fd < 0) return -1;
   if (bounded)
-    WriteBounded(fd, LEAVE_SEQUENCE, sizeof LEAVE_SEQUENCE - 1);
+    WriteWithoutBlocking(fd, LEAVE_SEQUENCE, sizeof LEAVE_SEQUENCE - 1);
   else
-    WriteWaiting(fd, LEAVE_SEQUENCE, sizeof LEAVE_SEQUENCE - 1);
+    (void)WriteWhole(fd, {LEAVE_SEQUENCE, sizeof LEAVE_SEQUENCE - 1});
   if (modesSaved) ::tcsetattr(fd, TCSANOW, &savedModes);
   pictureFd.store(-1);
   return fd;

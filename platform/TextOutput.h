@@ -29,8 +29,8 @@ class TextOutput {
 // Standard output (or another descriptor), buffered until Flush. A
 // non-blocking descriptor is waited for, so nothing is lost. When the reader
 // has gone (EPIPE) the program ends quietly with CLOSED_READER_EXIT; on any
-// other write error it writes "write error: " and the error's text on
-// standard error and ends with WRITE_ERROR_EXIT.
+// other write error it writes "<program>: write error: " and the error's text
+// on standard error and ends with WRITE_ERROR_EXIT.
 class DescriptorOutput final : public TextOutput {
  public:
   static constexpr int CLOSED_READER_EXIT = 1;

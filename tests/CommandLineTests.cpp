@@ -255,7 +255,7 @@ TEST(ProgramHelp, AHelpOrReportThatCannotBeWrittenIsAWriteError) {
     call.outputFile = "/dev/full";
     const CallResult result = CallProgram(call);
     EXPECT_EQ(result.exitCode, 74);
-    EXPECT_EQ(result.errors, "write error: No space left on device\n");
+    EXPECT_EQ(result.errors, program.name + ": write error: No space left on device\n");
   }
 }
 

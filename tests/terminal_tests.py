@@ -52,7 +52,7 @@ Groups:
                         with 0.
   nonblocking_streams   non-blocking output to a slow reader loses nothing;
                         waiting on a non-blocking input uses no processor.
-  write_errors          output to /dev/full, or closed: "write error: ..." on
+  write_errors          output to /dev/full, or closed: "<name>: write error: ..." on
                         standard error and status 74.
   silent_display        a display that takes the connection and never answers:
                         the picture falls back to the terminal in seconds.
@@ -869,7 +869,7 @@ def text_before_work(paths):
             at = program.expect(b"(0 to exit) ", at)
             program.send(b"2147483647\r")
             at = program.expect(b"Recordbreaking X-values:", at)
-            check(b"trials/s" not in program.output[at:], "the text came only with the progress line")
+            check(not PROGRESS_BYTES.search(program.output, at), "the text came only with the progress line")
             program.quiet_for(0.5)
             if not report.search(program.output, at):
                 break
@@ -880,7 +880,7 @@ def text_before_work(paths):
             at = program.expect(LEAVE_PICTURE, at)
         else:
             raise Failure("every batch ended at a record")
-        program.expect(b"trials/s", at)
+        program.expect(PROGRESS_BYTES, at)
         os.kill(program.pid, signal.SIGTERM)
         check_ended_by(program.wait(), signal.SIGTERM)
     print("ok: %s (after %d batches that ended at a record)" % (case, attempt))
@@ -945,11 +945,11 @@ def write_errors(paths):
         with open("/dev/full", "wb") as full:
             run = subprocess.run([paths[name]], input=b"0\n", stdout=full, stderr=subprocess.PIPE,
                                  env=environment, timeout=STEP_TIMEOUT)
-        check((run.returncode, run.stderr) == (74, b"write error: No space left on device\n"),
+        check((run.returncode, run.stderr) == (74, name.encode() + b": write error: No space left on device\n"),
               "%s > /dev/full: status %d, %r" % (name, run.returncode, run.stderr[:200]))
         run = subprocess.run([paths[name]], input=b"0\n", stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                              env=environment, preexec_fn=lambda: os.close(1), timeout=STEP_TIMEOUT)
-        check((run.returncode, run.stderr) == (74, b"write error: Bad file descriptor\n"),
+        check((run.returncode, run.stderr) == (74, name.encode() + b": write error: Bad file descriptor\n"),
               "%s with standard output closed: status %d, %r" % (name, run.returncode, run.stderr[:200]))
         print("ok: %s with its output full, or closed" % name)
 
@@ -1172,7 +1172,7 @@ def tmux_missing():
 
 
 SHELL = "env PS1='$ ' bash --norc --noprofile -i"
-PROGRESS = re.compile(r"(\d+) of (\d+) trials, (\d+) trials/s")
+PROGRESS = re.compile(r"(\d+) of (\d+)(?: trials)? \([0-9.]+%\), (\d+)(?: trials)?/s")
 PROGRESS_BYTES = re.compile(PROGRESS.pattern.encode())
 
 

@@ -19,23 +19,38 @@ Groups:
                    the start leave it running.
   write_error      standard output on a full device: exit 74 with
                    "write error: ..." on stderr.
-  terminal         on a pseudo-terminal: the progress bar on stderr and the
-                   braille chart of the trace after the summary.
+  terminal         on a pseudo-terminal: the progress bar on stderr, within
+                   the window's width (80 columns where it reports none),
+                   and the braille chart of the trace after the summary.
   parallel_shards  four shards through GNU parallel, merged, against a single
                    run; skipped (exit 77) when parallel is not installed.
+  output_paths     the modes' output on a full non-blocking pipe (waited for,
+                   nothing lost), with standard output or error closed (no
+                   file takes its place), to a reader that has gone (exit 1,
+                   quietly); a trace written point by point, left by a kill.
+  held_terminal    two SIGTERMs while the terminal's output is held (Ctrl-S)
+                   end the run at once; one SIGTERM gives the summary once
+                   the output goes on (Ctrl-Q).
+  threads          more threads asked for than the system starts: the run
+                   goes on with those it has and says so.
 
 Only the standard library is used.
 """
 
 import argparse
+import fcntl
 import json
 import os
 import pty
+import re
+import resource
 import select
 import shutil
 import signal
 import subprocess
+import struct
 import sys
+import termios
 import tempfile
 import time
 
@@ -253,10 +268,10 @@ def write_error(programs):
         with open("/dev/full", "w") as full:
             result = subprocess.run([program, "estimate", "--trials", "1000", "--grid", "3x3"], stdout=full,
                                     stderr=subprocess.PIPE, text=True, timeout=TIMEOUT)
-        check(result.returncode == 74 and result.stderr == "write error: No space left on device\n",
+        check(result.returncode == 74 and result.stderr == f"{name}: write error: No space left on device\n",
               f"{name}: exit {result.returncode}, {result.stderr!r}")
         result = run(program, "estimate", "--trials", "1000", "--trace", "/no/such/folder/t.csv")
-        check(result.returncode == 74 and result.stderr.startswith("write error: /no/such/folder/t.csv: "),
+        check(result.returncode == 74 and result.stderr.startswith(f"{name}: write error: /no/such/folder/t.csv: "),
               f"{name}: trace: exit {result.returncode}, {result.stderr!r}")
 
 
@@ -281,6 +296,7 @@ def read_all(fd, process_id):
 def terminal(programs):
     # A long run stopped by Ctrl-C after a while: the time the test takes does not depend on the
     # build's speed, and the summary after the stop still ends with the chart.
+    bar_widths(programs)
     with tempfile.TemporaryDirectory() as folder:
         for name, program in programs.items():
             trace = os.path.join(folder, "t.csv")
@@ -300,6 +316,29 @@ def terminal(programs):
                   f"{name}: no braille chart: {chart!r}")
 
 
+def bar_widths(programs):
+    """The progress bar fits the window, also one that reports no width (taken as 80 columns)."""
+    for name, program in programs.items():
+        for columns, room in ((30, 29), (0, 79)):
+            process_id, fd = pty.fork()
+            if process_id == 0:
+                fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 24, columns, 0, 0))
+                os.execv(program, [program, "estimate", "--trials", "1e12", "--grid", "7x7", "--seed", "2",
+                                   "--jobs", "2"])
+            shown = b""
+            deadline = time.time() + TIMEOUT
+            while shown.count(b"\x1b[K") < 3:
+                check(time.time() < deadline, f"{name}: no progress bar: {shown!r}")
+                if select.select([fd], [], [], 0.5)[0]:
+                    shown += os.read(fd, 65536)
+            os.kill(process_id, signal.SIGINT)
+            out, status = read_all(fd, process_id)
+            os.close(fd)
+            bars = [bar for bar in re.findall(r"\r([^\r\n]*?)\x1b\[K", shown.decode("utf-8", "replace") + out) if bar]
+            check(bars and max(len(bar) for bar in bars) <= room,
+                  f"{name}: bars wider than {room} columns in a window of {columns}: {bars[:3]!r}")
+
+
 def parallel_shards(programs):
     if shutil.which("parallel") is None:
         print("GNU parallel is not installed: parallel_shards skipped")
@@ -317,8 +356,210 @@ def parallel_shards(programs):
             check(without_timing(merged) == without_timing(single), f"{name}: {merged} != {single}")
 
 
+def wait_for(condition, what, timeout=TIMEOUT):
+    """Waits until condition() holds, looking every few milliseconds; fails after the timeout."""
+    deadline = time.time() + timeout
+    while not condition():
+        check(time.time() < deadline, f"waited {timeout} s for {what}")
+        time.sleep(0.01)
+
+
+def in_write_or_poll(process):
+    """Returns whether the process has ended or its main thread waits in write, poll or ppoll."""
+    if process.poll() is not None:
+        return True
+    try:
+        with open(f"/proc/{process.pid}/syscall") as f:
+            call = f.read().split()[0]
+    except OSError:
+        return process.poll() is not None
+    return call in ("1", "7", "271")
+
+
+def full_nonblocking_pipe():
+    """Returns a pipe (read end, write end, bytes in it) filled to the brim, its write end non-blocking."""
+    read_end, write_end = os.pipe()
+    os.set_blocking(write_end, False)
+    filled = 0
+    for size in (4096, 1):
+        try:
+            while True:
+                filled += os.write(write_end, b"x" * size)
+        except BlockingIOError:
+            pass
+    return read_end, write_end, filled
+
+
+def read_to_end(fd):
+    data = b""
+    while chunk := os.read(fd, 65536):
+        data += chunk
+    return data
+
+
+def untimed(text):
+    """Returns the text without its time line."""
+    return "".join(line for line in text.splitlines(True) if not line.lstrip().startswith("time"))
+
+
+def shard_files(program, folder, base, count):
+    """Writes the shards of one run into the folder and returns their paths."""
+    files = []
+    for k in range(count):
+        path = os.path.join(folder, f"shard-{k}.json")
+        with open(path, "w") as f:
+            subprocess.run([program, *base, "--shard", f"{k}/{count}"], stdout=f, check=True, timeout=TIMEOUT)
+        files.append(path)
+    return files
+
+
+def output_paths(programs):
+    with tempfile.TemporaryDirectory() as folder:
+        for name, program in programs.items():
+            base = ["estimate", "--trials", "1e4", "--grid", "4x4", "--seed", "1"]
+            trace = os.path.join(folder, "t.csv")
+            files = shard_files(program, folder, base, 2)
+            single = run(program, *base, "--jobs", "1").stdout
+            cases = [
+                (base + ["--shard", "0/2"], lambda out: out.count("\n") == 1 and '"shard":"0/2"' in out),
+                (["merge", "--json", *files], lambda out: json.loads(out)["trials"] == 10000),
+                (["count", "--grid", "3x3", "--json"], lambda out: out.count("\n") == 1 and '"3x3"' in out),
+                (base + ["--trace", "/dev/stdout", "--jobs", "1"],
+                 lambda out: out.startswith("trials,estimate,standard_error\n1,")
+                 and untimed(out).endswith(untimed(single))),
+            ]
+            # A full pipe whose writer is non-blocking: the program waits for its reader.
+            for args, complete in cases:
+                read_end, write_end, filled = full_nonblocking_pipe()
+                process = subprocess.Popen([program, *args], stdout=write_end, stderr=subprocess.PIPE)
+                os.close(write_end)
+                wait_for(lambda: in_write_or_poll(process), f"{name} {args} to write")
+                out = read_to_end(read_end)[filled:].decode()
+                os.close(read_end)
+                err = process.stderr.read().decode()
+                process.wait(timeout=TIMEOUT)
+                check(process.returncode == 0 and err == "" and complete(out),
+                      f"{name} {args} on a full non-blocking pipe: exit {process.returncode}, {err!r}, {out[:300]!r}")
+
+            # A closed standard output is a write error; no file the program opens takes its place.
+            closed_out = subprocess.run([program, *base, "--trace", trace], stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.PIPE, text=True, timeout=TIMEOUT,
+                                        preexec_fn=lambda: os.close(1))
+            with open(trace) as f:
+                traced = f.read()
+            check(closed_out.returncode == 74 and closed_out.stderr == f"{name}: write error: Bad file descriptor\n"
+                  and traced.startswith("trials,estimate,standard_error\n1,"),
+                  f"{name} >&-: exit {closed_out.returncode}, {closed_out.stderr!r}, trace {traced[:80]!r}")
+            closed_err = subprocess.run([program, *base, "--trace", trace, "--jobs", "1"], capture_output=True,
+                                        text=True, timeout=TIMEOUT, preexec_fn=lambda: os.close(2))
+            with open(trace) as f:
+                traced = f.read()
+            check(closed_err.returncode == 0 and untimed(closed_err.stdout) == untimed(single)
+                  and traced.startswith("trials,estimate,standard_error\n1,"),
+                  f"{name} 2>&-: exit {closed_err.returncode}, trace {traced[:80]!r}")
+
+            # A reader that has gone, with SIGPIPE ignored: exit 1 and nothing said, as in the dialogue.
+            for args in (base + ["--json"], ["merge", *files], ["count", "--grid", "3x3"], base + ["--shard", "1/2"]):
+                read_end, write_end = os.pipe()
+                os.close(read_end)
+                process = subprocess.Popen([program, *args], stdout=write_end, stderr=subprocess.PIPE,
+                                           preexec_fn=lambda: signal.signal(signal.SIGPIPE, signal.SIG_IGN))
+                os.close(write_end)
+                err = process.stderr.read()
+                process.wait(timeout=TIMEOUT)
+                check(process.returncode == 1 and err == b"", f"{name} {args} to a closed pipe: exit {process.returncode}, {err!r}")
+
+            # The trace holds each point once it is reached: a run killed leaves those so far.
+            process = subprocess.Popen([program, "estimate", "--trials", "1e12", "--grid", "7x7", "--seed", "2",
+                                        "--jobs", "2", "--trace", trace], stdout=subprocess.PIPE,
+                                       stderr=subprocess.PIPE)
+
+            def rows():
+                with open(trace) as f:
+                    return f.read().splitlines()
+            wait_for(lambda: len(rows()) >= 19 or process.poll() is not None, f"{name}: the trace to reach 2^17")
+            process.kill()
+            process.communicate(timeout=TIMEOUT)
+            lines = rows()
+            check(lines[0] == "trials,estimate,standard_error"
+                  and [int(line.split(",")[0]) for line in lines[1:18]] == [2 ** k for k in range(17)],
+                  f"{name}: trace of a killed run {lines[:20]}")
+            check(run(program, "estimate", "--trials", "10", "--trace", "").returncode == 2, f"{name}: --trace ''")
+
+
+def signal_pending(pid, number):
+    """Returns whether the signal is pending for the process (not yet handled)."""
+    with open(f"/proc/{pid}/status") as f:
+        fields = dict(line.split(":", 1) for line in f if ":" in line)
+    mask = int(fields["SigPnd"], 16) | int(fields["ShdPnd"], 16)
+    return bool(mask & (1 << (number - 1)))
+
+
+def held_terminal(programs):
+    for name, program in programs.items():
+        for signals_sent in (2, 1):
+            process_id, fd = pty.fork()
+            if process_id == 0:
+                os.execv(program, [program, "estimate", "--trials", "1e12", "--grid", "9x9", "--seed", "2",
+                                   "--jobs", "2"])
+            shown = b""
+            deadline = time.time() + TIMEOUT
+            while b" trials " not in shown:
+                check(time.time() < deadline, f"{name}: no progress bar: {shown!r}")
+                if select.select([fd], [], [], 0.5)[0]:
+                    shown += os.read(fd, 65536)
+            os.write(fd, b"\x13")  # Ctrl-S: the terminal takes no more output
+            for _ in range(signals_sent):
+                os.kill(process_id, signal.SIGTERM)
+                wait_for(lambda: not signal_pending(process_id, signal.SIGTERM), f"{name}: SIGTERM to be taken")
+            if signals_sent == 2:
+                # Ended at once, although nothing can be written.
+                deadline = time.time() + 30
+                while True:
+                    ended, status = os.waitpid(process_id, os.WNOHANG)
+                    if ended:
+                        break
+                    if time.time() > deadline:
+                        os.kill(process_id, signal.SIGKILL)
+                        os.write(fd, b"\x11")
+                        os.waitpid(process_id, 0)
+                        raise Failure(f"{name}: two SIGTERMs with the output held did not end the run")
+                    time.sleep(0.01)
+                check(os.waitstatus_to_exitcode(status) == -signal.SIGTERM, f"{name}: status {status}")
+                os.write(fd, b"\x11")
+            else:
+                os.write(fd, b"\x11")  # Ctrl-Q: the summary comes
+                out, status = read_all(fd, process_id)
+                check(status == 143 and "STOPPED EARLY" in out, f"{name}: one SIGTERM, held: exit {status}: {out[-300:]!r}")
+            os.close(fd)
+
+
+def sanitized(program):
+    """Returns whether the program is built with AddressSanitizer (which needs a vast address space)."""
+    with open(program, "rb") as f:
+        return b"__asan_init" in f.read()
+
+
+def threads(programs):
+    for name, program in programs.items():
+        if sanitized(program):
+            print("an AddressSanitizer build cannot run in a small address space: threads skipped")
+            sys.exit(SKIPPED)
+        limit = 1 << 30  # room for about a hundred threads' stacks, not for 4096
+        result = subprocess.run([program, "estimate", "--trials", "1e5", "--grid", "4x4", "--seed", "3",
+                                 "--jobs", "4096", "--json"], capture_output=True, text=True, timeout=TIMEOUT,
+                                preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_AS, (limit, limit)))
+        check(result.returncode == 0 and json.loads(result.stdout)["trials"] == 100000
+              and result.stderr.startswith(f"{name}: the system started ") and "of the 4096 threads" in result.stderr,
+              f"{name} --jobs 4096 in 1 GiB: exit {result.returncode}, {result.stderr!r}")
+        one = json.loads(run(program, "estimate", "--trials", "1e5", "--grid", "4x4", "--seed", "3", "--jobs", "1",
+                             "--json").stdout)
+        check(without_timing(one) == without_timing(json.loads(result.stdout)), f"{name}: another result")
+
+
 GROUPS = {f.__name__: f for f in
-          [bad_arguments, shards, summary, signals, write_error, terminal, parallel_shards]}
+          [bad_arguments, shards, summary, signals, write_error, terminal, parallel_shards, output_paths,
+           held_terminal, threads]}
 
 
 def main():

@@ -1,9 +1,15 @@
 #include "Console.h"
 
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <utility>
 
 #include "Graphics.h"
 #include "LineFit.h"
+#include "ProgressLine.h"
 #include "ProgramRunner.h"
 
 namespace {
@@ -157,4 +163,57 @@ TEST(PlatformLineFit, CutsToOneColumnShortOfTheWidth) {
                         Case{"12345", 1, ""}, Case{"a\xC2\xB1" "b", 3, "a\xC2\xB1"}, Case{"a\xC2\xB1" "b", 2, "a"},
                         Case{"\xE2\xA0\x81\xE2\xA0\x82", 2, "\xE2\xA0\x81"}})
     EXPECT_EQ(platform::FitToColumns(c.text, c.columns), c.fitted) << c.text << " in " << c.columns;
+}
+
+// A terminal that reports no width (0 columns) is taken as 80 wide, so that a
+// status line is cut there rather than left to wrap; a descriptor that is no
+// terminal has no width.
+TEST(PlatformLineFit, ATerminalOfNoReportedWidthIsEightyColumns) {
+  int master = -1, slave = -1;
+  ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  for (const auto& [reported, taken] : {std::pair{0, platform::UNKNOWN_TERMINAL_COLUMNS}, std::pair{30, 30},
+                                        std::pair{200, 200}}) {
+    winsize size{};
+    size.ws_row = 24;
+    size.ws_col = static_cast<unsigned short>(reported);
+    ASSERT_EQ(::ioctl(slave, TIOCSWINSZ, &size), 0);
+    EXPECT_EQ(platform::TerminalColumns(slave), taken) << reported;
+  }
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe(pipeEnds), 0);
+  EXPECT_EQ(platform::TerminalColumns(pipeEnds[1]), 0);
+  for (const int fd : {master, slave, pipeEnds[0], pipeEnds[1]}) ::close(fd);
+}
+
+// The batch line says the share done and the time left in words where they
+// fit, in short where they do not, and never reaches the window's last column.
+TEST(PlatformProgressLine, ShowsTheShareAndTimeLeftInAnyWidth) {
+  using platform::ProgressLine;
+  struct Case {
+    std::int64_t done, limit;
+    double seconds;
+    bool stopAllowed;
+    int columns;
+    const char* text;
+  };
+  const Case cases[] = {
+      {6497728, 2000000000, 8.25, true, 0,
+       "  6497728 of 2000000000 trials (0.3%), 787603 trials/s, about 42 min left, Ctrl-C: stop the batch"},
+      {6497728, 2000000000, 8.25, false, 100,
+       "  6497728 of 2000000000 trials (0.3%), 787603 trials/s, about 42 min left"},
+      {6497728, 2000000000, 8.25, true, 80, "  6497728 of 2000000000 (0.3%), 787603/s, 42:11 left, Ctrl-C: stop the batch"},
+      {500, 1000, 2.0, false, 80, "  500 of 1000 trials (50.0%), 250 trials/s, about 2 s left"},
+      {1000000, 100000000000, 1.0, false, 82,
+       "  1000000 of 100000000000 trials (0.0%), 1000000 trials/s, about 27 h 47 min left"},
+      {1000000, 100000000000, 1.0, false, 80, "  1000000 of 100000000000 (0.0%), 1000000/s, 27:46:39 left"},
+      {6497728, 2000000000, 8.25, true, 30, "  6497728 of 2000000000 (0.3%"},
+      {0, 1000, 1.5, false, 80, "  0 of 1000 trials (0.0%), 0 trials/s"},
+  };
+  for (const Case& c : cases) {
+    const std::string text = ProgressLine::Text(c.done, c.limit, c.seconds, c.stopAllowed, c.columns);
+    EXPECT_EQ(text, c.text) << c.columns;
+    if (c.columns > 0) {
+      EXPECT_LT(static_cast<int>(text.size()), c.columns) << text;
+    }
+  }
 }
