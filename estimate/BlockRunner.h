@@ -134,6 +134,8 @@ RunResult RunBlocks(const Walker& walker, const RunSetup& setup, const std::atom
   if (failure) std::rethrow_exception(failure);
 
   result.sums = collector.Total();
+  // A shard without blocks (or a run stopped before its first) still keeps the run's number of X.
+  if (result.sums.trials == 0) result.sums = RunSums::ForRun(plan.trials);
   if (traced) result.trace = collector.Trace();
   result.stoppedEarly = result.sums.trials < plan.ShardTrials();
   return result;

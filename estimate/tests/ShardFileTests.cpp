@@ -65,6 +65,14 @@ TEST(ShardFileTest, MergedShardsHoldTheSumsOfOneRun) {
   EXPECT_EQ(whole.largestX.Descending().size(), KeptWeights(TRIALS));
 }
 
+// More shards than blocks: the shards without a block are files like any other, and merge.
+TEST(ShardFileTest, ShardsWithoutBlocksMergeToo) {
+  std::vector<ShardResult> shards;
+  for (std::uint64_t k = 0; k < 9; ++k) shards.push_back(Shard(k, 9));
+  EXPECT_EQ(shards[8].sums.trials, 0u);
+  EXPECT_EQ(MergeShards("deadwalk", shards).sums, MergeShards("deadwalk", {Shard(0, 1)}).sums);
+}
+
 TEST(ShardFileTest, ShardsThatDoNotBelongTogetherAreRefused) {
   RunParameters otherSeed = Parameters();
   otherSeed.seed += 1;
