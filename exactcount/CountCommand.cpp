@@ -9,6 +9,7 @@
 #include <csignal>
 #include <iostream>
 #include <memory>
+#include <thread>
 
 #include "CountProgressLine.h"
 #include "CountReport.h"
@@ -24,6 +25,7 @@ struct CountSettings {
   std::string grid = "11x11";
   bool json = false;
   std::string maxMemory = "4G";
+  int jobs = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
 };
 
 // Set by Ctrl-C while a count runs.
@@ -60,18 +62,25 @@ int RunCount(const CountSettings& settings, const samplers::Sampler& sampler) {
     CountLimits limits;
     limits.maxMemoryBytes = budget;
     limits.cancel = &interrupted;
-    limits.progress = [&progress](int cellsDone, int cellsTotal, std::size_t states) {
-      progress.Update(cellsDone, cellsTotal, states);
-    };
+    limits.jobs = settings.jobs;
+    limits.progress = [&progress](const CountProgress& where) { progress.Update(where); };
     run = CountPaths(grid.rows, grid.columns, sampler.paths, limits);
   }
   progress.Erase();
   switch (run.outcome) {
     case CountOutcome::Done:
+      if (run.passes > 1)
+        std::cerr << program << ": the residues of all " << run.primes << " primes did not fit in "
+                  << MemorySizeName(budget) << " at once: counted in " << run.passes << " passes\n";
       return platform::WriteStandardOutput(settings.json ? CountJson(program, grid, run) : CountText(run));
     case CountOutcome::OverBudget:
       std::cerr << program << ": counting the paths of the " << GridName(grid) << " grid needs more than the memory budget of "
                 << MemorySizeName(budget) << " (--max-memory sets it)\n";
+      return EXIT_OVER_BUDGET;
+    case CountOutcome::SystemRefused:
+      std::cerr << program << ": counting the paths of the " << GridName(grid)
+                << " grid: the system refused memory within the budget of " << MemorySizeName(budget)
+                << ", even with one prime a pass\n";
       return EXIT_OVER_BUDGET;
     case CountOutcome::Cancelled:
     case CountOutcome::WorkLimit:
@@ -99,6 +108,9 @@ platform::ModeCommand AddCountCommand(CLI::App& program, const samplers::Sampler
             return ParseMemorySize(text) ? std::string() : "expected a size like 4G, 512M or 65536, not \"" + text + "\"";
           },
           "", "memory size"));
+  command->add_option("--jobs", settings->jobs, "Threads (default: the number of cores)")
+      ->type_name("J")
+      ->check(CLI::Range(1, 1024));
   return {command, [settings, &sampler] { return RunCount(*settings, sampler); }};
 }
 

@@ -1,18 +1,20 @@
 #pragma once
 // The count mode of pathwalk and deadwalk on the command line:
 //
-//   pathwalk count [--grid RxC] [--json] [--max-memory SIZE]
-//   deadwalk count [--grid RxC] [--json] [--max-memory SIZE]
+//   pathwalk count [--grid RxC] [--json] [--max-memory SIZE] [--jobs J]
+//   deadwalk count [--grid RxC] [--json] [--max-memory SIZE] [--jobs J]
 //
 // --grid        rows x columns of nodes, both at least 1, at most 1024 nodes
 //               (default 11x11)
 // --json        one JSON object instead of the two lines of text
 // --max-memory  the most the frontier tables may hold, in bytes or with the
 //               suffix K, M, G or T (powers of 1024); default 4G
+// --jobs        threads (default: the cores); the count is the same for any
 //
 // Exit statuses: 0 counted; 2 bad options (CLI11 reports them through the
-// parse); 3 the count outgrew the memory budget (a message on standard
-// error names the grid and the budget); 130 ended by Ctrl-C.
+// parse); 3 the count outgrew the memory budget or the system refused
+// memory within it (a message on standard error names the grid, the budget
+// and which refused); 130 ended by Ctrl-C.
 
 #include <CLI/CLI.hpp>
 

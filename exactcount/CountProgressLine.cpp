@@ -2,27 +2,90 @@
 
 #include "CountProgressLine.h"
 
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <utility>
+#include <vector>
+
 
 namespace exactcount {
 
 namespace {
 constexpr const char* CLEAR_TO_END = "\033[K";
+
+// Returns the bytes in a short form: "512K", "1.2G".
+std::string ShortBytes(std::uint64_t bytes) {
+  const char* units = "KMGT";
+  double value = static_cast<double>(bytes) / 1024;
+  int unit = 0;
+  while (value >= 1000 && unit < 3) {
+    value /= 1024;
+    ++unit;
+  }
+  char text[32];
+  std::snprintf(text, sizeof text, value < 10 ? "%.1f%c" : "%.0f%c", value, units[unit]);
+  return text;
+}
+
+// Returns the seconds in a short form: "42 s", "3 min", "2.5 h".
+std::string ShortDuration(double seconds) {
+  char text[32];
+  if (seconds < 120)
+    std::snprintf(text, sizeof text, "%.0f s", seconds);
+  else if (seconds < 7200)
+    std::snprintf(text, sizeof text, "%.0f min", seconds / 60);
+  else
+    std::snprintf(text, sizeof text, "%.1f h", seconds / 3600);
+  return text;
+}
 }  // namespace
 
-CountProgressLine::CountProgressLine(std::ostream& out, bool active, std::string label, std::function<double()> clock)
-    : out_(out), active_(active), label_(std::move(label)), clock_(std::move(clock)), started_(clock_()) {}
+CountProgressLine::CountProgressLine(std::ostream& out, bool active, std::string label, std::function<double()> clock,
+                                     std::function<int()> width)
+    : out_(out),
+      active_(active),
+      label_(std::move(label)),
+      clock_(std::move(clock)),
+      width_(std::move(width)),
+      started_(clock_()) {}
 
 double CountProgressLine::SteadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-void CountProgressLine::Update(int cellsDone, int cellsTotal, std::size_t states) {
+int CountProgressLine::ErrorWindowWidth() {
+  winsize size{};
+  if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+  return 80;
+}
+
+std::string CountProgressLine::Text(const CountProgress& progress, double seconds, int width) const {
+  std::vector<std::string> parts;
+  std::string where;
+  if (progress.passes > 1) where = "pass " + std::to_string(progress.pass) + " of " + std::to_string(progress.passes) + ", ";
+  parts.push_back(where + "cell " + std::to_string(progress.cellsDone) + " of " + std::to_string(progress.cellsTotal));
+  parts.push_back(std::to_string(progress.states) + " states");
+  parts.push_back(ShortBytes(progress.bytesHeld) + " held");
+  // The share done, the cells of the passes before as much as this one's.
+  const double done = (progress.pass - 1 + static_cast<double>(progress.cellsDone) / std::max(1, progress.cellsTotal)) /
+                      std::max(1, progress.passes);
+  if (done > 0.02 && done < 1) parts.push_back("about " + ShortDuration(seconds * (1 - done) / done) + " left");
+  std::string text = label_ + ": " + parts[0];
+  for (std::size_t k = 1; k < parts.size(); ++k) {
+    if (static_cast<int>(text.size() + 2 + parts[k].size()) >= width) break;
+    text += ", " + parts[k];
+  }
+  if (static_cast<int>(text.size()) >= width) text.resize(static_cast<std::size_t>(std::max(0, width - 1)));
+  return text;
+}
+
+void CountProgressLine::Update(const CountProgress& progress) {
   if (!active_) return;
   const double now = clock_();
   if (now - started_ < SHOW_AFTER_SECONDS || (shown_ && now - lastShown_ < REFRESH_SECONDS)) return;
-  out_ << '\r' << label_ << ": cell " << cellsDone << " of " << cellsTotal << ", " << states << " states" << CLEAR_TO_END
-       << std::flush;
+  out_ << '\r' << Text(progress, now - started_, width_()) << CLEAR_TO_END << std::flush;
   shown_ = true;
   lastShown_ = now;
 }

@@ -9,195 +9,528 @@
 // that cross the frontier as the state says, with no cycle, every node of
 // degree 0 or 2 but the start (degree 1), and every piece that does not run
 // back to the start open at both ends. Once the target, the last cell, is
-// done, the empty state counts the corner-to-corner paths.
+// done, the empty state counts the corner-to-corner paths. Each count is
+// held as residues modulo the primes of the pass.
+//
+// A cell is stepped in two rounds over all threads, without locks:
+//   scatter: every thread steps a share of the states and files each
+//     successor (its key and where its source state is) under the
+//     partition its key hashes to, in blocks of its own;
+//   merge: every partition, taken by one thread, is summed in a hash table
+//     small enough for the core's own cache and written out exactly sized.
+// The partitions so written are the next frontier. The residues are the
+// same whatever the threads, so the count is too.
 
 #include "FrontierCount.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <mutex>
+#include <new>
 #include <stdexcept>
 
 #include "CellRule.h"
+#include "CountPrimes.h"
+#include "LeanBlock.h"
 #include "MemoryBudget.h"
-#include "QueuedAdds.h"
-#include "StateTable.h"
-#include "WideCount.h"
+#include "SuccessorSlabs.h"
+#include "WorkerPool.h"
 
 namespace exactcount {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Returns the number of limbs to widen a count of the given limbs to.
-constexpr int WiderLimbs(int limbs) { return limbs < 4 ? limbs + 1 : limbs + limbs / 2; }
-// No state's count reaches 2^2048: each cell multiplies the ways by at most
-// four (which of its edges up and left the path uses), by at most two in the
-// first row and column, and a grid has at most 1024 cells.
-constexpr int MOST_LIMBS = 32;
-// How many states a step takes between looks at the cancel flag and the work done.
+// How many states a thread steps between looks at the cancel flag.
 constexpr std::size_t CHECK_EVERY = 4096;
-// The table size from which additions are queued behind a prefetch.
-constexpr std::size_t QUEUE_ABOVE_BYTES = std::size_t{1} << 20;
-// How many states a step takes between progress reports within a cell.
-constexpr std::size_t REPORT_EVERY = std::size_t{1} << 20;
+// Frontiers of fewer states are stepped on one thread: waking the others costs more.
+constexpr std::size_t PARALLEL_FROM_STATES = std::size_t{1} << 14;
+// The bytes of successors a partition is sized for: its merge table stays in the core's cache.
+constexpr std::size_t PARTITION_BYTES = std::size_t{192} << 10;
+// The most partitions, as bits: the place of a source state is its
+// partition in these bits and its index in the rest of 32.
+constexpr int MOST_PARTITION_BITS = 14;
+// The fewest partitions per thread where several run, so that they share the work evenly.
+constexpr std::size_t PARTITIONS_PER_THREAD = 8;
+// The most residues a pass holds per state whose additions are unrolled.
+constexpr int MOST_FIXED_LANES = 8;
+
+// Returns the key folded into 64 bits for hashing.
+template <typename Key>
+inline std::uint64_t Fold(Key key) {
+  std::uint64_t folded = static_cast<std::uint64_t>(key);
+  if constexpr (sizeof(Key) > sizeof(std::uint64_t))
+    folded ^= static_cast<std::uint64_t>(key >> 64) * 0xC2B2AE3D27D4EB4Full;
+  return folded;
+}
+// Returns the hash whose top bits choose the partition of a folded key.
+inline std::uint64_t PartitionHash(std::uint64_t folded) { return folded * 0x9E3779B97F4A7C15ull; }
+// Returns the hash whose top bits choose the first slot of a folded key in a merge table.
+inline std::uint64_t SlotHash(std::uint64_t folded) { return (folded ^ (folded >> 29)) * 0xBF58476D1CE4E5B9ull; }
+
+// Returns the number of residues per state: the fixed number, or when that
+// is 0, the pass's.
+template <int LANES>
+inline int LaneCount(int passLanes) {
+  return LANES > 0 ? LANES : passLanes;
+}
+
+// The states of a part of the frontier: keys, and for each key its
+// residues side by side, in slabs of the frontier.
+template <typename Key>
+struct FrontierPart {
+  Key* keys = nullptr;
+  std::uint64_t* residues = nullptr;
+  std::size_t size = 0;
+};
+
+// The frontier: its parts, the partitions of the step that made it, and
+// the slabs that hold them, the keys apart from the residues (a step is done
+// with the keys first).
+template <typename Key>
+struct Frontier {
+  std::vector<FrontierPart<Key>> parts;
+  int partBits = 0;  // parts.size() is 2^partBits
+  std::vector<LeanBlock> keySlabs, residueSlabs;
+  std::size_t States() const {
+    std::size_t states = 0;
+    for (const FrontierPart<Key>& part : parts) states += part.size;
+    return states;
+  }
+};
+
+// One thread's slabs for the parts it writes, each array carved exactly
+// sized from the present slab.
+class PartArena {
+ public:
+  PartArena(MemoryBudget& budget, std::size_t slabBytes) : budget_(budget), slabBytes_(slabBytes) {}
+
+  // Returns room for the bytes, or nullptr when memory was refused, and why.
+  std::byte* Carve(std::size_t bytes, MemoryRefusal& refusal) {
+    bytes = (bytes + 15) / 16 * 16;
+    if (slabs_.empty() || used_ + bytes > slabs_.back().Bytes()) {
+      slabs_.emplace_back();
+      refusal = slabs_.back().Allocate(budget_, std::max(slabBytes_, bytes));
+      if (refusal != MemoryRefusal::None) {
+        slabs_.pop_back();
+        return nullptr;
+      }
+      used_ = 0;
+    }
+    std::byte* room = ArrayOf<std::byte>(slabs_.back()) + used_;
+    used_ += bytes;
+    return room;
+  }
+  // Hands the slabs over to the frontier.
+  void MoveInto(std::vector<LeanBlock>& slabs) {
+    for (LeanBlock& slab : slabs_) slabs.push_back(std::move(slab));
+    slabs_.clear();
+  }
+
+ private:
+  MemoryBudget& budget_;
+  std::size_t slabBytes_;
+  std::vector<LeanBlock> slabs_;
+  std::size_t used_ = 0;
+};
+
+// Returns the place of state `index` of part `part` in 32 bits.
+inline std::uint32_t SourcePlace(std::size_t part, std::size_t index, int partBits) {
+  return static_cast<std::uint32_t>((part << (32 - partBits)) | index);
+}
 
 // What a count carries from cell to cell besides its states.
-struct CountRunState {
+struct PassRun {
   const CellPlan& plan;
   const CountLimits& limits;
-  MemoryBudget budget;
-  Clock::time_point started;
-  std::size_t widest = 0;
-  std::uint64_t stepped = 0;  // the states stepped across the cells before this one
+  MemoryBudget& budget;
+  WorkerPool& pool;
+  std::vector<std::uint64_t> primes;  // this pass's
+  std::uint64_t& stepped;             // the states stepped across cells so far, all passes
+  std::size_t& widest;
+  int pass;
+  int passes;
   CountOutcome stop = CountOutcome::Done;
+  std::atomic<bool> halt{false};
+  std::atomic<int> refusal{static_cast<int>(MemoryRefusal::None)};
 
-  // Returns the seconds since the count started.
-  double Seconds() const { return std::chrono::duration<double>(Clock::now() - started).count(); }
-  // Returns true, noting why, when the count must stop now, with `within`
-  // states of the present cell stepped: cancelled, or past its work.
-  bool MustStop(std::size_t within) {
-    if (limits.cancel && limits.cancel->load(std::memory_order_relaxed))
+  // Returns true when a thread must stop its share now: cancelled, or
+  // memory refused.
+  bool Halting() {
+    if (limits.cancel && limits.cancel->load(std::memory_order_relaxed)) halt.store(true, std::memory_order_relaxed);
+    return halt.load(std::memory_order_relaxed);
+  }
+  // Notes that memory was refused, and halts every thread.
+  void Refuse(MemoryRefusal why) {
+    int none = static_cast<int>(MemoryRefusal::None);
+    refusal.compare_exchange_strong(none, static_cast<int>(why));
+    halt.store(true, std::memory_order_relaxed);
+  }
+  // Returns false, noting why the count stops, once a step has halted.
+  bool Stopped() {
+    const auto why = static_cast<MemoryRefusal>(refusal.load());
+    if (why == MemoryRefusal::Budget)
+      stop = CountOutcome::OverBudget;
+    else if (why == MemoryRefusal::System)
+      stop = CountOutcome::SystemRefused;
+    else
       stop = CountOutcome::Cancelled;
-    else if (limits.maxStatesStepped > 0 && stepped + within > limits.maxStatesStepped)
-      stop = CountOutcome::WorkLimit;
-    return stop != CountOutcome::Done;
+    return false;
   }
   // Tells the progress callback, if any, the cells done and the states now.
   void Report(int cellsDone, std::size_t states) const {
-    if (limits.progress) limits.progress(cellsDone, static_cast<int>(plan.cells.size()), states);
+    if (limits.progress)
+      limits.progress(CountProgress{cellsDone, static_cast<int>(plan.cells.size()), states, budget.Held(), pass, passes});
   }
 };
 
-enum class StepEnd { Finished, Overflowed, Stopped };
+// A thread's table for summing one partition's successors.
+template <typename Key, int LANES>
+class MergeTable {
+ public:
+  // No state has every plug at START_PLUG, so the all-ones key marks an empty slot.
+  static constexpr Key EMPTY = static_cast<Key>(~static_cast<Key>(0));
 
-// Additions straight into the table, for tables that the caches hold.
-template <typename Table, typename Key, typename Count>
-struct DirectAdds {
-  Table& table;
-  bool Add(Key key, const Count& count) { return table.Add(key, count); }
-  bool Flush() { return true; }
-  std::size_t States() const { return table.Size(); }
+  MergeTable(MemoryBudget& budget, const std::vector<std::uint64_t>& primes)
+      : budget_(budget), primes_(primes), lanes_(LaneCount<LANES>(static_cast<int>(primes.size()))) {}
+
+  // Empties the table and makes room for about the given number of states;
+  // returns who refused memory, or None.
+  MemoryRefusal Reset(std::size_t states) {
+    std::size_t capacity = 16;
+    while (capacity < states + states / 2) capacity *= 2;
+    const MemoryRefusal refusal = Make(capacity);
+    if (refusal != MemoryRefusal::None) return refusal;
+    std::fill(ArrayOf<Key>(keys_), ArrayOf<Key>(keys_) + used_, EMPTY);
+    size_ = 0;
+    return MemoryRefusal::None;
+  }
+
+  // Adds the residues to the key's, entering the key if it is new; returns
+  // who refused memory when the table had to grow, or None.
+  MemoryRefusal Add(Key key, const std::uint64_t* residues) {
+    Key* keys = ArrayOf<Key>(keys_);
+    const std::size_t mask = used_ - 1;
+    const int lanes = LaneCount<LANES>(lanes_);
+    for (std::size_t i = static_cast<std::size_t>(SlotHash(Fold(key)) >> shift_);; i = (i + 1) & mask) {
+      std::uint64_t* sum = ArrayOf<std::uint64_t>(residues_) + i * static_cast<std::size_t>(lanes);
+      if (keys[i] == key) {
+        for (int l = 0; l < lanes; ++l) sum[l] = AddModulo(sum[l], residues[l], primes_[static_cast<std::size_t>(l)]);
+        return MemoryRefusal::None;
+      }
+      if (keys[i] == EMPTY) {
+        keys[i] = key;
+        for (int l = 0; l < lanes; ++l) sum[l] = residues[l];
+        return ++size_ <= used_ / 4 * 3 ? MemoryRefusal::None : Grow();
+      }
+    }
+  }
+
+  // Writes the table's states into the part, its arrays carved from the
+  // arenas; returns who refused memory, or None.
+  MemoryRefusal WriteInto(FrontierPart<Key>& part, PartArena& keyArena, PartArena& residueArena) const {
+    const int lanes = LaneCount<LANES>(lanes_);
+    const auto width = static_cast<std::size_t>(lanes);
+    MemoryRefusal refusal = MemoryRefusal::None;
+    std::byte* keyRoom = size_ == 0 ? nullptr : keyArena.Carve(size_ * sizeof(Key), refusal);
+    std::byte* residueRoom =
+        keyRoom == nullptr ? nullptr : residueArena.Carve(size_ * width * sizeof(std::uint64_t), refusal);
+    if (refusal != MemoryRefusal::None) return refusal;
+    const Key* keys = ArrayOf<Key>(keys_);
+    const std::uint64_t* sums = ArrayOf<std::uint64_t>(residues_);
+    Key* outKeys = reinterpret_cast<Key*>(keyRoom);
+    std::uint64_t* outResidues = reinterpret_cast<std::uint64_t*>(residueRoom);
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < used_ && n < size_; ++i) {
+      if (keys[i] == EMPTY) continue;
+      outKeys[n] = keys[i];
+      std::memcpy(outResidues + n * width, sums + i * width, width * sizeof(std::uint64_t));
+      ++n;
+    }
+    part = FrontierPart<Key>{outKeys, outResidues, n};
+    return MemoryRefusal::None;
+  }
+
+ private:
+  // Makes the table `capacity` slots (a power of two), its memory kept for
+  // the next partitions unless far too large; returns who refused memory, or None.
+  MemoryRefusal Make(std::size_t capacity) {
+    if (capacity > capacity_ || 8 * capacity < capacity_) {
+      keys_.Free();
+      residues_.Free();
+      capacity_ = 0;
+      MemoryRefusal refusal = keys_.Allocate(budget_, capacity * sizeof(Key));
+      if (refusal == MemoryRefusal::None)
+        refusal = residues_.Allocate(budget_, capacity * static_cast<std::size_t>(lanes_) * sizeof(std::uint64_t));
+      if (refusal != MemoryRefusal::None) return refusal;
+      capacity_ = capacity;
+    }
+    used_ = capacity;
+    shift_ = 64;
+    for (std::size_t c = capacity; c > 1; c /= 2) --shift_;
+    return MemoryRefusal::None;
+  }
+
+  // Moves the states into twice the slots; returns who refused memory, or
+  // None. Kept out of line, so that Add stays small enough to inline.
+  [[gnu::noinline]] MemoryRefusal Grow() {
+    const auto width = static_cast<std::size_t>(lanes_);
+    const std::size_t oldUsed = used_;
+    LeanBlock oldKeys = std::move(keys_), oldResidues = std::move(residues_);
+    capacity_ = 0;
+    const MemoryRefusal refusal = Make(2 * oldUsed);
+    if (refusal != MemoryRefusal::None) return refusal;
+    Key* keys = ArrayOf<Key>(keys_);
+    std::uint64_t* sums = ArrayOf<std::uint64_t>(residues_);
+    std::fill(keys, keys + used_, EMPTY);
+    const Key* fromKeys = ArrayOf<Key>(oldKeys);
+    const std::uint64_t* fromSums = ArrayOf<std::uint64_t>(oldResidues);
+    for (std::size_t k = 0; k < oldUsed; ++k) {
+      if (fromKeys[k] == EMPTY) continue;
+      std::size_t i = static_cast<std::size_t>(SlotHash(Fold(fromKeys[k])) >> shift_);
+      while (keys[i] != EMPTY) i = (i + 1) & (used_ - 1);
+      keys[i] = fromKeys[k];
+      std::memcpy(sums + i * width, fromSums + k * width, width * sizeof(std::uint64_t));
+    }
+    return MemoryRefusal::None;
+  }
+
+  MemoryBudget& budget_;
+  const std::vector<std::uint64_t>& primes_;
+  int lanes_;
+  LeanBlock keys_, residues_;
+  std::size_t capacity_ = 0;  // slots allocated
+  std::size_t used_ = 0;      // slots in use, a power of two
+  std::size_t size_ = 0;
+  int shift_ = 64;
 };
 
-// Steps every state of `from` (packed) across the cell, handing what follows to
-// `adds`; returns Finished, or Stopped with the reason in run.stop.
-template <typename Key, int LIMBS, typename Adds>
-StepEnd StepStates(const StateTable<Key, LIMBS>& from, Adds adds, const CellStep step, CountRunState& run) {
-  using Table = StateTable<Key, LIMBS>;
-  const typename Table::Entry* states = from.Packed();
-  const std::size_t size = from.Size();
-  for (std::size_t i = 0; i < size; ++i) {
-    if (i % CHECK_EVERY == 0) {
-      if (run.MustStop(i)) return StepEnd::Stopped;
-      if (i % REPORT_EVERY == 0 && i > 0) run.Report(step.cell, adds.States());
-    }
-    const WideCount<LIMBS>& count = states[i].count;
-    const bool fine = StepKey(states[i].key, step, [&adds, &count](Key next) { return adds.Add(next, count); });
-    if (!fine) {
-      run.stop = CountOutcome::OverBudget;
-      return StepEnd::Stopped;
-    }
-  }
-  if (!adds.Flush()) {
-    run.stop = CountOutcome::OverBudget;
-    return StepEnd::Stopped;
-  }
-  run.stepped += size;
-  return StepEnd::Finished;
+// Returns the number of partition bits for the next frontier from a frontier of n states.
+int PartitionBits(std::size_t n, std::size_t bytesPerState, int threads) {
+  int bits = 0;
+  while (bits < MOST_PARTITION_BITS && ((2 * n * bytesPerState) >> bits) > PARTITION_BYTES) ++bits;
+  if (threads > 1)
+    while (bits < MOST_PARTITION_BITS && (std::size_t{1} << bits) < PARTITIONS_PER_THREAD * static_cast<std::size_t>(threads))
+      ++bits;
+  return bits;
 }
 
-// Steps every state of `from` (packed) across the cell into `to`; returns Finished,
-// Overflowed when a count outgrew its limbs (`to` is then incomplete), or
-// Stopped with the reason in run.stop.
-template <typename Key, int LIMBS>
-StepEnd StepCell(const StateTable<Key, LIMBS>& from, StateTable<Key, LIMBS>& to, int cell, CountRunState& run) {
-  using Table = StateTable<Key, LIMBS>;
+// Steps every state of `from` across the cell into `to`, freeing `from` on
+// the way; returns false, with the reason in run.stop, when the step stopped.
+template <typename Key, int LANES>
+bool StepCell(Frontier<Key>& from, Frontier<Key>& to, int cell, PassRun& run) {
   const CellStep step = StepAcross(run.plan, cell);
-  if (!to.Reset(from.Size())) {
-    run.stop = CountOutcome::OverBudget;
-    return StepEnd::Stopped;
-  }
-  // Waiting on memory pays only once the table outgrows the core's own cache.
-  const StepEnd end = to.Capacity() * sizeof(typename Table::Entry) > QUEUE_ABOVE_BYTES
-                          ? StepStates(from, QueuedAdds<Table, Key, WideCount<LIMBS>>(to), step, run)
-                          : StepStates(from, DirectAdds<Table, Key, WideCount<LIMBS>>{to}, step, run);
-  if (end == StepEnd::Finished && to.Overflowed()) return StepEnd::Overflowed;
-  return end;
-}
+  const int lanes = LaneCount<LANES>(static_cast<int>(run.primes.size()));
+  const auto width = static_cast<std::size_t>(lanes);
+  const std::size_t n = from.States();
+  const int threads = n < PARALLEL_FROM_STATES ? 1 : run.pool.Threads();
+  const int bits = PartitionBits(n, sizeof(Key) + width * sizeof(std::uint64_t), threads);
+  const std::size_t partitions = std::size_t{1} << bits;
+  const int sourceBits = from.partBits;
+  for (const FrontierPart<Key>& part : from.parts)
+    if (part.size >> (32 - sourceBits) != 0) throw std::length_error("a frontier part too large to place in 32 bits");
 
-// Moves every state of `from` (packed) into `to`, whose counts have more
-// limbs, and packs it; returns false when the budget refuses the room.
-template <typename Key, int WIDER, int LIMBS>
-bool WidenTable(const StateTable<Key, LIMBS>& from, StateTable<Key, WIDER>& to) {
-  if (!to.Reset(from.Size())) return false;
-  const auto* states = from.Packed();
-  for (std::size_t i = 0; i < from.Size(); ++i)
-    if (!to.Add(states[i].key, Widen<WIDER>(states[i].count))) return false;
-  to.Pack();
+  // Scatter: the successors of each part, filed by partition.
+  using Chain = SuccessorChain<Key>;
+  std::size_t blockCapacity = 64;
+  while (blockCapacity < 8192 && blockCapacity * 4 * static_cast<std::size_t>(threads) * partitions < 2 * n) blockCapacity *= 2;
+  std::size_t slabBytes = std::size_t{64} << 10;
+  while (slabBytes < (std::size_t{8} << 20) && slabBytes * 4 * static_cast<std::size_t>(threads) < 2 * n * (sizeof(Key) + 4))
+    slabBytes *= 2;
+  slabBytes = std::max(slabBytes, Chain::BlockBytes(blockCapacity));
+  std::vector<Chain> chains(static_cast<std::size_t>(threads) * partitions);
+  std::atomic<std::size_t> nextPart{0};
+  run.pool.Run(threads, [&](int t) {
+    SlabArena arena(run.budget, slabBytes);
+    Chain* mine = chains.data() + static_cast<std::size_t>(t) * partitions;
+    for (std::size_t p; (p = nextPart.fetch_add(1, std::memory_order_relaxed)) < from.parts.size();) {
+      const FrontierPart<Key>& part = from.parts[p];
+      const Key* keys = part.keys;
+      for (std::size_t i = 0; i < part.size; ++i) {
+        if (i % CHECK_EVERY == 0 && run.Halting()) return;
+        const std::uint32_t place = SourcePlace(p, i, sourceBits);
+        StepKey(keys[i], step, [&](Key next) {
+          const std::size_t q = bits == 0 ? 0 : static_cast<std::size_t>(PartitionHash(Fold(next)) >> (64 - bits));
+          const MemoryRefusal refusal = mine[q].Push(next, place, arena, blockCapacity);
+          if (refusal == MemoryRefusal::None) return true;
+          run.Refuse(refusal);
+          return false;
+        });
+      }
+    }
+  });
+  if (run.halt) return run.Stopped();
+  from.keySlabs.clear();
+
+  // Merge: each partition summed on its own and written out exactly sized.
+  to.parts.clear();
+  to.parts.resize(partitions);
+  to.partBits = bits;
+  std::atomic<std::size_t> nextPartition{0};
+  const std::uint32_t indexMask = sourceBits == 0 ? ~std::uint32_t{0} : (std::uint32_t{1} << (32 - sourceBits)) - 1;
+  std::size_t outSlabBytes = std::size_t{64} << 10;
+  while (outSlabBytes < (std::size_t{32} << 20) && outSlabBytes * 8 * static_cast<std::size_t>(threads) < n * sizeof(Key))
+    outSlabBytes *= 2;
+  std::mutex slabsMutex;
+  run.pool.Run(threads, [&](int) {
+    MergeTable<Key, LANES> table(run.budget, run.primes);
+    PartArena keyArena(run.budget, outSlabBytes), residueArena(run.budget, outSlabBytes * width);
+    // The slabs written go to the next frontier whatever happens.
+    struct HandOver {
+      PartArena &keys, &residues;
+      Frontier<Key>& to;
+      std::mutex& mutex;
+      ~HandOver() {
+        const std::lock_guard lock(mutex);
+        keys.MoveInto(to.keySlabs);
+        residues.MoveInto(to.residueSlabs);
+      }
+    } handOver{keyArena, residueArena, to, slabsMutex};
+    for (std::size_t q; (q = nextPartition.fetch_add(1, std::memory_order_relaxed)) < partitions;) {
+      if (run.Halting()) return;
+      // Successors repeat: a partition's states are about as many as the
+      // states it came from, and fewer than half its successors; the table
+      // grows should they be more.
+      std::size_t successors = 0;
+      for (int t = 0; t < threads; ++t) successors += chains[static_cast<std::size_t>(t) * partitions + q].Total();
+      MemoryRefusal refusal = table.Reset(std::max(n >> bits, successors / 2));
+      if (refusal != MemoryRefusal::None) return run.Refuse(refusal);
+      for (int t = 0; t < threads; ++t) {
+        Chain& chain = chains[static_cast<std::size_t>(t) * partitions + q];
+        for (typename Chain::Block* block = chain.First(); block != nullptr; block = block->next) {
+          const Key* keys = Chain::Keys(block);
+          const std::uint32_t* places = Chain::Places(block, blockCapacity);
+          const std::size_t filled = block->filled;
+          // Returns where the residues of the source at the place are.
+          const auto residuesAt = [&](std::uint32_t place) {
+            const FrontierPart<Key>& part = from.parts[sourceBits == 0 ? 0 : place >> (32 - sourceBits)];
+            return part.residues + (place & indexMask) * width;
+          };
+          constexpr std::size_t AHEAD = 16;
+          for (std::size_t j = 0; j < filled; ++j) {
+            if (j + AHEAD < filled) __builtin_prefetch(residuesAt(places[j + AHEAD]));
+            refusal = table.Add(keys[j], residuesAt(places[j]));
+            if (refusal != MemoryRefusal::None) return run.Refuse(refusal);
+          }
+        }
+        chain.Free();
+      }
+      refusal = table.WriteInto(to.parts[q], keyArena, residueArena);
+      if (refusal != MemoryRefusal::None) return run.Refuse(refusal);
+    }
+  });
+  if (run.halt) return run.Stopped();
+  from.parts.clear();
+  from.residueSlabs.clear();
+  run.stepped += n;
   return true;
 }
 
-// Runs the cells from `cell` on, starting from the states in `from`; returns
-// the outcome and, when done, sets the number of paths.
-template <typename Key, int LIMBS>
-CountOutcome CountFrom(CountRunState& run, int cell, StateTable<Key, LIMBS>& from, mpz_class& paths) {
+// Runs the pass over every cell; returns the outcome and, when done, sets
+// the residues of the paths.
+template <typename Key, int LANES>
+CountOutcome RunPass(PassRun& run, std::vector<std::uint64_t>& residues) {
+  const int lanes = LaneCount<LANES>(static_cast<int>(run.primes.size()));
+  const auto width = static_cast<std::size_t>(lanes);
+  Frontier<Key> frontier;
+  {
+    // Before the first cell the frontier is empty, and one way leads there.
+    frontier.keySlabs.emplace_back();
+    frontier.residueSlabs.emplace_back();
+    MemoryRefusal refusal = frontier.keySlabs.back().Allocate(run.budget, sizeof(Key));
+    if (refusal == MemoryRefusal::None)
+      refusal = frontier.residueSlabs.back().Allocate(run.budget, width * sizeof(std::uint64_t));
+    if (refusal != MemoryRefusal::None)
+      return refusal == MemoryRefusal::Budget ? CountOutcome::OverBudget : CountOutcome::SystemRefused;
+    FrontierPart<Key> first{ArrayOf<Key>(frontier.keySlabs.back()), ArrayOf<std::uint64_t>(frontier.residueSlabs.back()), 1};
+    first.keys[0] = Key{0};
+    std::fill(first.residues, first.residues + width, 1);
+    frontier.parts.push_back(first);
+  }
+  run.widest = std::max<std::size_t>(run.widest, 1);
   const int cells = static_cast<int>(run.plan.cells.size());
-  StateTable<Key, LIMBS> other(run.budget);
-  StateTable<Key, LIMBS>* source = &from;
-  StateTable<Key, LIMBS>* next = &other;
-  for (; cell < cells; ++cell) {
-    const StepEnd end = StepCell(*source, *next, cell, run);
-    if (end == StepEnd::Stopped) return run.stop;
-    if (end == StepEnd::Overflowed) {
-      // Widen the counts and do the cell again from the same states.
-      if constexpr (LIMBS < MOST_LIMBS) {
-        constexpr int WIDER = std::min(WiderLimbs(LIMBS), MOST_LIMBS);
-        next->Release();
-        StateTable<Key, WIDER> wider(run.budget);
-        if (!WidenTable(*source, wider)) return CountOutcome::OverBudget;
-        source->Release();
-        return CountFrom(run, cell, wider, paths);
-      } else {
-        throw std::logic_error("a path count outgrew its largest width");
-      }
-    }
-    next->Pack();
-    std::swap(source, next);
-    run.widest = std::max(run.widest, source->Size());
-    run.Report(cell + 1, source->Size());
+  for (int cell = 0; cell < cells; ++cell) {
+    const std::size_t states = frontier.States();
+    if (run.limits.maxStatesStepped > 0 && run.stepped + states > run.limits.maxStatesStepped)
+      return CountOutcome::WorkLimit;
+    Frontier<Key> next;
+    if (!StepCell<Key, LANES>(frontier, next, cell, run)) return run.stop;
+    frontier = std::move(next);
+    const std::size_t now = frontier.States();
+    run.widest = std::max(run.widest, now);
+    run.Report(cell + 1, now);
   }
   // The empty frontier after the target: every path, and nothing else.
-  paths = 0;
-  for (std::size_t i = 0; i < source->Size(); ++i)
-    if (source->Packed()[i].key == Key{0}) paths = ToMpz(source->Packed()[i].count);
+  residues.assign(width, 0);
+  for (const FrontierPart<Key>& part : frontier.parts)
+    for (std::size_t i = 0; i < part.size; ++i)
+      if (part.keys[i] == Key{0}) std::copy_n(part.residues + i * width, width, residues.begin());
   return CountOutcome::Done;
 }
 
-// Counts the paths of the plan with states packed in keys of the given type.
+// Runs the pass with the additions unrolled for its number of residues.
 template <typename Key>
-CountOutcome CountWithKey(CountRunState& run, mpz_class& paths) {
-  StateTable<Key, 1> first(run.budget);
-  // Before the first cell the frontier is empty, and one way leads there.
-  if (!first.Reset(1) || !first.Add(Key{0}, WideCount<1>{{1}})) return CountOutcome::OverBudget;
-  first.Pack();
-  run.widest = 1;
-  return CountFrom(run, 0, first, paths);
+CountOutcome RunPassUnrolled(PassRun& run, std::vector<std::uint64_t>& residues) {
+  switch (run.primes.size()) {
+    case 1: return RunPass<Key, 1>(run, residues);
+    case 2: return RunPass<Key, 2>(run, residues);
+    case 3: return RunPass<Key, 3>(run, residues);
+    case 4: return RunPass<Key, 4>(run, residues);
+    case 5: return RunPass<Key, 5>(run, residues);
+    case 6: return RunPass<Key, 6>(run, residues);
+    case 7: return RunPass<Key, 7>(run, residues);
+    case 8: return RunPass<Key, 8>(run, residues);
+    default: return RunPass<Key, 0>(run, residues);
+  }
+  static_assert(MOST_FIXED_LANES == 8);
 }
 
 }  // namespace
 
 template <typename Key>
-CountRun CountOnPlan(const CellPlan& plan, const CountLimits& limits) {
-  CountRunState run{plan, limits, MemoryBudget(limits.maxMemoryBytes), Clock::now()};
-  CountRun result{CountOutcome::Done, 0, 0, 0};
-  result.outcome = CountWithKey<Key>(run, result.count);
-  result.widestStates = run.widest;
-  if (result.outcome != CountOutcome::Done) result.count = 0;
-  result.seconds = run.Seconds();
+ResidueRun ResiduesOnPlan(const CellPlan& plan, const std::vector<int>& primeIndices, const CountLimits& limits) {
+  const Clock::time_point started = Clock::now();
+  const std::vector<std::uint64_t>& table = CountPrimes();
+  for (int index : primeIndices)
+    if (index < 0 || index >= MOST_PRIMES) throw std::invalid_argument("a prime index out of the table");
+  ResidueRun result{CountOutcome::Done, {}, 0, 0, 0, 0};
+  MemoryBudget budget(limits.maxMemoryBytes);
+  WorkerPool pool(std::max(1, limits.jobs));
+  std::uint64_t stepped = 0;
+  const int all = static_cast<int>(primeIndices.size());
+  int perPass = limits.primesPerPass > 0 ? std::min(limits.primesPerPass, all) : all;
+  for (int done = 0; done < all && result.outcome == CountOutcome::Done;) {
+    const int remaining = all - done;
+    const int passes = result.passes + (remaining + perPass - 1) / perPass;
+    PassRun run{plan, limits, budget, pool, {}, stepped, result.widestStates, result.passes + 1, passes};
+    for (int k = done; k < done + std::min(perPass, remaining); ++k)
+      run.primes.push_back(table[static_cast<std::size_t>(primeIndices[static_cast<std::size_t>(k)])]);
+    std::vector<std::uint64_t> residues;
+    CountOutcome outcome;
+    try {
+      outcome = RunPassUnrolled<Key>(run, residues);
+    } catch (const std::bad_alloc&) {
+      outcome = CountOutcome::SystemRefused;
+    }
+    if ((outcome == CountOutcome::OverBudget || outcome == CountOutcome::SystemRefused) && perPass > 1) {
+      // Memory first: the same primes again, fewer at a time.
+      perPass = (perPass + 1) / 2;
+      continue;
+    }
+    result.outcome = outcome;
+    if (outcome != CountOutcome::Done) break;
+    result.residues.insert(result.residues.end(), residues.begin(), residues.end());
+    done += static_cast<int>(run.primes.size());
+    ++result.passes;
+  }
+  if (result.outcome != CountOutcome::Done) result.residues.clear();
+  result.peakBytes = budget.Peak();
+  result.seconds = std::chrono::duration<double>(Clock::now() - started).count();
   return result;
 }
 
-template CountRun CountOnPlan<std::uint64_t>(const CellPlan&, const CountLimits&);
-template CountRun CountOnPlan<WideKey>(const CellPlan&, const CountLimits&);
+template ResidueRun ResiduesOnPlan<std::uint64_t>(const CellPlan&, const std::vector<int>&, const CountLimits&);
+template ResidueRun ResiduesOnPlan<WideKey>(const CellPlan&, const std::vector<int>&, const CountLimits&);
 
 }  // namespace exactcount

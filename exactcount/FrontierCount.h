@@ -4,6 +4,7 @@
 // 32 by 32, whose frontier of 33 plugs takes a WideKey.
 
 #include <cstdint>
+#include <vector>
 
 #include "CellPlan.h"
 #include "FrontierKey.h"
@@ -11,13 +12,14 @@
 
 namespace exactcount {
 
-// Returns the number of paths that the plan allows from its first cell to
-// its last (which must differ), or how the count stopped. The plan's width
-// plus one must not exceed the plugs a Key holds.
+// Returns the residues of the number of paths that the plan allows from its
+// first cell to its last (which must differ) modulo the primes of
+// CountPrimes() at the given indices, or how the count stopped. The plan's
+// width plus one must not exceed the plugs a Key holds.
 template <typename Key>
-CountRun CountOnPlan(const CellPlan& plan, const CountLimits& limits);
+ResidueRun ResiduesOnPlan(const CellPlan& plan, const std::vector<int>& primeIndices, const CountLimits& limits);
 
-extern template CountRun CountOnPlan<std::uint64_t>(const CellPlan&, const CountLimits&);
-extern template CountRun CountOnPlan<WideKey>(const CellPlan&, const CountLimits&);
+extern template ResidueRun ResiduesOnPlan<std::uint64_t>(const CellPlan&, const std::vector<int>&, const CountLimits&);
+extern template ResidueRun ResiduesOnPlan<WideKey>(const CellPlan&, const std::vector<int>&, const CountLimits&);
 
 }  // namespace exactcount

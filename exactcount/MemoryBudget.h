@@ -1,26 +1,98 @@
 #pragma once
-// The bytes that the frontier tables of one count may hold at once.
+// The bytes that the frontier arrays of one count may hold at once, taken and
+// given back by any thread, and the most held so far; and the large blocks
+// given back, kept mapped for the next that asks for as many bytes (a step
+// asks for the same slab sizes cell after cell, and fresh pages cost the
+// system a fault each). Kept blocks count as held until they are dropped.
 
+#include <sys/mman.h>
+
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 namespace exactcount {
+
+// Who refused memory: nobody, the budget, or the system.
+enum class MemoryRefusal { None, Budget, System };
 
 class MemoryBudget {
  public:
   explicit MemoryBudget(std::uint64_t limitBytes) : limit_(limitBytes) {}
+  ~MemoryBudget() { DropKept(); }
+  MemoryBudget(const MemoryBudget&) = delete;
+  MemoryBudget& operator=(const MemoryBudget&) = delete;
 
   // Returns true and counts the bytes as held when they fit in the budget.
   bool Take(std::uint64_t bytes) {
-    if (bytes > limit_ - held_) return false;
-    held_ += bytes;
+    std::uint64_t held = held_.load(std::memory_order_relaxed);
+    do {
+      if (bytes > limit_ - held) return false;
+    } while (!held_.compare_exchange_weak(held, held + bytes, std::memory_order_relaxed));
+    Use(bytes);
     return true;
   }
-  // Hands back bytes taken before.
-  void Give(std::uint64_t bytes) { held_ -= bytes; }
+  // Hands back bytes taken before (and in use).
+  void Give(std::uint64_t bytes) {
+    held_.fetch_sub(bytes, std::memory_order_relaxed);
+    inUse_.fetch_sub(bytes, std::memory_order_relaxed);
+  }
+
+  // Returns the bytes held now.
+  std::uint64_t Held() const { return held_.load(std::memory_order_relaxed); }
+  // Returns the most bytes held at once so far, those kept for reuse not counted.
+  std::uint64_t Peak() const { return peak_.load(std::memory_order_relaxed); }
+  std::uint64_t Limit() const { return limit_; }
+
+  // Keeps a mapped block of the bytes, still held, for Reuse.
+  void Keep(void* data, std::size_t bytes) {
+    const std::lock_guard lock(keptMutex_);
+    kept_.emplace_back(data, bytes);
+    inUse_.fetch_sub(bytes, std::memory_order_relaxed);
+  }
+  // Returns a kept block of exactly the bytes, held on, or nullptr.
+  void* Reuse(std::size_t bytes) {
+    const std::lock_guard lock(keptMutex_);
+    for (std::size_t k = 0; k < kept_.size(); ++k) {
+      if (kept_[k].second != bytes) continue;
+      void* data = kept_[k].first;
+      kept_[k] = kept_.back();
+      kept_.pop_back();
+      Use(bytes);
+      return data;
+    }
+    return nullptr;
+  }
+  // Unmaps every kept block and gives its bytes back; returns whether there was any.
+  bool DropKept() {
+    const std::lock_guard lock(keptMutex_);
+    const bool any = !kept_.empty();
+    for (const auto& [data, bytes] : kept_) {
+      munmap(data, bytes);
+      held_.fetch_sub(bytes, std::memory_order_relaxed);
+    }
+    kept_.clear();
+    return any;
+  }
 
  private:
+  // Counts the bytes as in use, and the peak.
+  void Use(std::uint64_t bytes) {
+    const std::uint64_t now = inUse_.fetch_add(bytes, std::memory_order_relaxed) + bytes;
+    std::uint64_t peak = peak_.load(std::memory_order_relaxed);
+    while (now > peak && !peak_.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
+    }
+  }
+
+  std::atomic<std::uint64_t> inUse_{0};  // held, less what is kept
+  std::mutex keptMutex_;
+  std::vector<std::pair<void*, std::size_t>> kept_;
   std::uint64_t limit_;
-  std::uint64_t held_ = 0;
+  std::atomic<std::uint64_t> held_{0};
+  std::atomic<std::uint64_t> peak_{0};
 };
 
 }  // namespace exactcount

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "CountPrimes.h"
 #include "FrontierCount.h"
 #include "PathCount.h"
 #include "PathEnumeration.h"
@@ -117,9 +118,12 @@ TEST(PathCount, WideKeysCountAsNarrowOnesDo) {
   for (const auto& [rows, columns] : std::vector<std::pair<int, int>>{{2, 40}, {7, 7}, {6, 9}, {9, 6}}) {
     for (PathSet set : {PathSet::AllPaths, PathSet::DeadwalkReachable}) {
       const CellPlan plan = PlanCells(rows, columns, set);
-      const CountRun wide = CountOnPlan<WideKey>(plan, CountLimits{});
+      const std::vector<int> primes = {0, 1, 2};
+      const ResidueRun wide = ResiduesOnPlan<WideKey>(plan, primes, CountLimits{});
+      const ResidueRun narrow = ResiduesOnPlan<std::uint64_t>(plan, primes, CountLimits{});
       ASSERT_EQ(wide.outcome, CountOutcome::Done);
-      EXPECT_EQ(wide.count, Count(rows, columns, set)) << rows << "x" << columns;
+      EXPECT_EQ(wide.residues, narrow.residues) << rows << "x" << columns;
+      EXPECT_EQ(wide.residues.size(), 3u);
     }
   }
 }
@@ -146,7 +150,7 @@ TEST(PathCount, StopsSoonAfterTheCancelFlagIsSet) {
   int reports = 0;
   CountLimits limits;
   limits.cancel = &cancel;
-  limits.progress = [&](int, int, std::size_t) {
+  limits.progress = [&](const CountProgress&) {
     ++reports;
     cancel = true;
   };
@@ -175,15 +179,83 @@ TEST(PathCount, StopsPastItsWorkTheSameWayEveryTime) {
 TEST(PathCount, ReportsEveryCellInOrder) {
   std::vector<int> done;
   CountLimits limits;
-  limits.progress = [&](int cellsDone, int cellsTotal, std::size_t states) {
-    EXPECT_EQ(cellsTotal, 20);
-    EXPECT_GT(states, 0u);
-    done.push_back(cellsDone);
+  limits.progress = [&](const CountProgress& where) {
+    EXPECT_EQ(where.cellsTotal, 20);
+    EXPECT_GT(where.states, 0u);
+    EXPECT_GT(where.bytesHeld, 0u);
+    done.push_back(where.cellsDone);
   };
   ASSERT_EQ(CountPaths(4, 5, PathSet::AllPaths, limits).outcome, CountOutcome::Done);
   std::vector<int> expected;
   for (int cell = 1; cell <= 20; ++cell) expected.push_back(cell);
   EXPECT_EQ(done, expected);
+}
+
+// Returns the limits of a count on the threads, with at most the primes a pass.
+CountLimits ThreadsAndPasses(int jobs, int primesPerPass) {
+  CountLimits limits;
+  limits.jobs = jobs;
+  limits.primesPerPass = primesPerPass;
+  return limits;
+}
+
+TEST(PathCount, AnyThreadsAndAnyPassesGiveTheSameCount) {
+  // 10x10 steps frontiers of a few thousand states, on one thread; 12x12 and
+  // 7x30 large enough to be shared out among threads and partitions.
+  struct Grid {
+    int rows, columns;
+    PathSet set;
+    const char* count;  // from one thread and one pass, checked elsewhere
+  };
+  const std::vector<Grid> grids = {{10, 10, PathSet::AllPaths, "41044208702632496804"},
+                                   {12, 12, PathSet::AllPaths, "182413291514248049241470885236"},
+                                   {7, 30, PathSet::DeadwalkReachable, nullptr}};
+  for (const Grid& grid : grids) {
+    if (SANITIZED && grid.rows * grid.columns > 100) continue;
+    const CountRun one = CountPaths(grid.rows, grid.columns, grid.set, ThreadsAndPasses(1, 0));
+    ASSERT_EQ(one.outcome, CountOutcome::Done);
+    EXPECT_EQ(one.passes, 1);
+    if (grid.count != nullptr) {
+      EXPECT_EQ(one.count, mpz_class(grid.count)) << grid.rows << "x" << grid.columns;
+    }
+    for (const auto& [jobs, perPass] : std::vector<std::pair<int, int>>{{2, 0}, {3, 1}, {7, 2}, {16, 0}}) {
+      const CountRun run = CountPaths(grid.rows, grid.columns, grid.set, ThreadsAndPasses(jobs, perPass));
+      ASSERT_EQ(run.outcome, CountOutcome::Done);
+      EXPECT_EQ(run.count, one.count) << grid.rows << "x" << grid.columns << " on " << jobs << " threads";
+      EXPECT_EQ(run.widestStates, one.widestStates) << grid.rows << "x" << grid.columns;
+      EXPECT_EQ(run.passes, perPass == 0 ? 1 : (run.primes + perPass - 1) / perPass);
+    }
+  }
+}
+
+TEST(PathCount, ResiduesOfAnyPrimesAgreeWithTheCount) {
+  const mpz_class count("1568758030464750013214100");
+  const std::vector<int> primes = {7, 0, 30, 3};
+  const ResidueRun run = CountResidues(11, 11, PathSet::AllPaths, primes, ThreadsAndPasses(3, 2));
+  ASSERT_EQ(run.outcome, CountOutcome::Done);
+  ASSERT_EQ(run.residues.size(), primes.size());
+  EXPECT_EQ(run.passes, 2);
+  for (std::size_t k = 0; k < primes.size(); ++k)
+    EXPECT_EQ(run.residues[k], mpz_fdiv_ui(count.get_mpz_t(), CountPrimes()[static_cast<std::size_t>(primes[k])]))
+        << "prime " << primes[k];
+}
+
+TEST(PathCount, ABudgetTooSmallForAllPrimesRunsInPasses) {
+  // 12x12 is held modulo 2 primes and the spare; with a budget between
+  // what they take in one pass and what one prime a pass takes, the count
+  // runs in passes of fewer primes.
+  const CountRun all = CountPaths(12, 12, PathSet::AllPaths, ThreadsAndPasses(1, 0));
+  const CountRun single = CountPaths(12, 12, PathSet::AllPaths, ThreadsAndPasses(1, 1));
+  ASSERT_EQ(all.outcome, CountOutcome::Done);
+  ASSERT_EQ(all.primes, 3);
+  ASSERT_LT(single.peakBytes, all.peakBytes);
+  CountLimits limits = ThreadsAndPasses(1, 0);
+  limits.maxMemoryBytes = (single.peakBytes + all.peakBytes) / 2;
+  const CountRun passes = CountPaths(12, 12, PathSet::AllPaths, limits);
+  ASSERT_EQ(passes.outcome, CountOutcome::Done);
+  EXPECT_GE(passes.passes, 2);
+  EXPECT_LE(passes.peakBytes, limits.maxMemoryBytes);
+  EXPECT_EQ(passes.count, all.count);
 }
 
 TEST(PathCount, RefusesGridsOutsideItsLimits) {

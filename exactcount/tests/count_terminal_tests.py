@@ -87,8 +87,9 @@ class TerminalRun:
 
 
 def long_count_shows_progress_and_ends_at_ctrl_c(programs):
-    run = TerminalRun(programs["pathwalk"], ["count", "--grid", "15x15"])
-    match = run.read_until(rb"\rpathwalk count 15x15: cell (\d+) of 225, (\d+) states\x1b\[K", WAIT_SECONDS)
+    run = TerminalRun(programs["pathwalk"], ["count", "--grid", "15x15", "--jobs", "2"])
+    match = run.read_until(rb"\rpathwalk count 15x15: cell (\d+) of 225, (\d+) states, [0-9.]+[KMG] held[^\r\n]*\x1b\[K",
+                           WAIT_SECONDS)
     check(int(match.group(1)) < 225, "progress past the last cell")
     os.write(run.fd, b"\x03")
     started = time.monotonic()
@@ -100,7 +101,7 @@ def long_count_shows_progress_and_ends_at_ctrl_c(programs):
 
 
 def ignored_interrupt_leaves_the_count_running(programs):
-    run = TerminalRun(programs["deadwalk"], ["count", "--grid", "15x15"], ignored=(signal.SIGINT,))
+    run = TerminalRun(programs["deadwalk"], ["count", "--grid", "15x15", "--jobs", "1"], ignored=(signal.SIGINT,))
     run.read_until(rb"cell \d+ of 225", WAIT_SECONDS)
     os.write(run.fd, b"\x03")
     os.kill(run.pid, signal.SIGINT)

@@ -1,0 +1,54 @@
+// The prime table, found with GMP's primality test (exact below 2^64), and
+// the Chinese remainder join through GMP.
+
+#include "CountPrimes.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace exactcount {
+
+const std::vector<std::uint64_t>& CountPrimes() {
+  static const std::vector<std::uint64_t> primes = [] {
+    std::vector<std::uint64_t> found;
+    mpz_class candidate;
+    for (std::uint64_t n = (std::uint64_t{1} << 62) - 1; found.size() < MOST_PRIMES; n -= 2) {
+      mpz_set_ui(candidate.get_mpz_t(), n);
+      if (mpz_probab_prime_p(candidate.get_mpz_t(), 30) != 0) found.push_back(n);
+    }
+    return found;
+  }();
+  return primes;
+}
+
+int DataPrimesFor(int rows, int columns) {
+  const double nodes = static_cast<double>(rows) * columns;
+  const double bits = std::min(2 * nodes, std::ceil(0.81 * nodes) + 4);
+  // Every prime of the table exceeds 2^61.
+  return std::max(1, static_cast<int>(std::ceil(bits / 61)));
+}
+
+std::optional<mpz_class> JoinResidues(const std::vector<std::uint64_t>& residues, int dataPrimes) {
+  const std::vector<std::uint64_t>& primes = CountPrimes();
+  if (dataPrimes < 1 || dataPrimes + 1 > MOST_PRIMES || residues.size() < static_cast<std::size_t>(dataPrimes) + 1)
+    throw std::invalid_argument("residues of the data primes and the spare");
+  mpz_class joined = 0, product = 1, prime, step, inverse;
+  for (int i = 0; i < dataPrimes; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    mpz_set_ui(prime.get_mpz_t(), primes[k]);
+    // joined + product * t leaves residues[k] modulo the prime for
+    // t = (residues[k] - joined) / product modulo the prime.
+    mpz_set_ui(step.get_mpz_t(), residues[k]);
+    step -= joined;
+    mpz_invert(inverse.get_mpz_t(), product.get_mpz_t(), prime.get_mpz_t());
+    step *= inverse;
+    mpz_fdiv_r(step.get_mpz_t(), step.get_mpz_t(), prime.get_mpz_t());
+    joined += product * step;
+    product *= prime;
+  }
+  const auto spare = static_cast<std::size_t>(dataPrimes);
+  if (mpz_fdiv_ui(joined.get_mpz_t(), primes[spare]) != residues[spare]) return std::nullopt;
+  return joined;
+}
+
+}  // namespace exactcount
