@@ -110,7 +110,7 @@ platform::ModeCommand AddCountCommand(CLI::App& program, const samplers::Sampler
           "", "memory size"));
   command->add_option("--jobs", settings->jobs, "Threads (default: the number of cores)")
       ->type_name("J")
-      ->check(CLI::Range(1, 1024));
+      ->check(CLI::Range(1, 4096).description(""));
   return {command, [settings, &sampler] { return RunCount(*settings, sampler); }};
 }
 
