@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "FrontierSampler.h"
+
 namespace estimate {
 
 namespace {
@@ -125,6 +127,23 @@ std::optional<GridSize> ParseGrid(const std::string& text, std::string& problem)
     return std::nullopt;
   }
   return GridSize{static_cast<int>(*rows), static_cast<int>(*cols)};
+}
+
+std::optional<int> ParseKeep(const std::string& text, std::string& problem) {
+  std::string unused;
+  const std::optional<std::uint64_t> keep = ParseTrials(text, unused);
+  if (!keep || *keep > static_cast<std::uint64_t>(sampledfrontier::MAX_KEEP)) {
+    problem = "must be a whole number from 1 to " + std::to_string(sampledfrontier::MAX_KEEP) + ", not '" + text + "'";
+    return std::nullopt;
+  }
+  return static_cast<int>(*keep);
+}
+
+std::optional<EstimateMethod> ParseMethod(const std::string& text, std::string& problem) {
+  if (text == "walk") return EstimateMethod::Walk;
+  if (text == "frontier") return EstimateMethod::Frontier;
+  problem = "must be walk or frontier, not '" + text + "'";
+  return std::nullopt;
 }
 
 std::optional<std::uint64_t> ParseSeed(const std::string& text, std::string& problem) {

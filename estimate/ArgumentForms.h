@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "RunParameters.h"
 #include "Samplers.h"
 
 namespace estimate {
@@ -35,6 +36,13 @@ std::optional<GridSize> ParseGrid(const std::string& text, std::string& problem)
 
 // Returns a seed: a decimal integer from 0 to 2^64 - 1.
 std::optional<std::uint64_t> ParseSeed(const std::string& text, std::string& problem);
+
+// Returns the states that the frontier method keeps: a whole number from 1 to
+// sampledfrontier::MAX_KEEP, in the forms of ParseTrials.
+std::optional<int> ParseKeep(const std::string& text, std::string& problem);
+
+// Returns the method named "walk" or "frontier".
+std::optional<EstimateMethod> ParseMethod(const std::string& text, std::string& problem);
 
 // Returns a shard "K/N" with 0 <= K < N.
 std::optional<ShardSelection> ParseShard(const std::string& text, std::string& problem);

@@ -74,7 +74,7 @@ RunResult RunBlocks(const Walker& walker, const RunSetup& setup, const std::atom
   // Runs the trials of one block and returns their sums.
   const auto runBlock = [&](std::uint64_t block) {
     RunSums sums = RunSums::ForRun(plan.trials);
-    const std::uint64_t first = BlockPlan::FirstTrial(block);
+    const std::uint64_t first = plan.FirstTrial(block);
     const std::uint64_t count = plan.BlockTrials(block);
     for (std::uint64_t k = 0; k < count; ++k) {
       TrialUniforms uniforms(seed, first + k);

@@ -18,6 +18,7 @@
 #include "BlockRunner.h"
 #include "EstimateSummary.h"
 #include "ExactCounts.h"
+#include "FrontierTrials.h"
 #include "GridWalker.h"
 #include "PlatformRandom.h"
 #include "ProgressBar.h"
@@ -38,6 +39,8 @@ constexpr int CHART_ROWS = 8;
 
 struct EstimateOptions {
   std::string trials;
+  std::string method = "walk";
+  std::string keep = "1000";
   std::string bias = "0.1";  // the least variance per trial on 9x9 to 15x15
   std::string grid = "11x11";
   std::string seed;
@@ -138,7 +141,10 @@ int RunEstimate(const EstimateOptions& options, const samplers::Sampler& sampler
   parameters.deadEnds = sampler.walk == samplers::WalkKind::DeadEnd;
   parameters.rows = grid.rows;
   parameters.cols = grid.cols;
-  parameters.bias = *ParseBias(options.bias, problem);
+  parameters.method = *ParseMethod(options.method, problem);
+  const bool frontier = parameters.method == EstimateMethod::Frontier;
+  parameters.keep = frontier ? *ParseKeep(options.keep, problem) : 0;
+  parameters.bias = frontier ? 0 : *ParseBias(options.bias, problem);
   parameters.seed = options.seed.empty() ? platform::ClockSeed() : *ParseSeed(options.seed, problem);
   parameters.trials = *ParseTrials(options.trials, problem);
   const bool sharded = !options.shard.empty();
@@ -152,10 +158,9 @@ int RunEstimate(const EstimateOptions& options, const samplers::Sampler& sampler
     }
   }
 
-  const gridwalks::GridWalker walker(sampler.walk, parameters.rows, parameters.cols, parameters.bias);
   RunSetup setup;
   setup.seed = parameters.seed;
-  setup.plan = BlockPlan{parameters.trials, shard.index, shard.count};
+  setup.plan = BlockPlan{parameters.trials, shard.index, shard.count, BlockTrialsOf(parameters)};
   setup.jobs = options.jobs;
   setup.traced = traced;
 
@@ -166,12 +171,16 @@ int RunEstimate(const EstimateOptions& options, const samplers::Sampler& sampler
   const StopSignals signals;
   ProgressBar bar(isatty(STDERR_FILENO) != 0, setup.plan.ShardTrials());
   const auto started = std::chrono::steady_clock::now();
+  const auto showProgress = [&](const RunProgress& progress) {
+    if (traced) traceFile.Write(TracePoints(progress.tracePoints));
+    bar.Show(progress, signals.StopRequested().load());
+  };
   RunResult result;
   try {
-    result = RunBlocks(walker, setup, signals.StopRequested(), [&](const RunProgress& progress) {
-      if (traced) traceFile.Write(TracePoints(progress.tracePoints));
-      bar.Show(progress, signals.StopRequested().load());
-    });
+    result = frontier ? RunBlocks(FrontierTrials(sampler.paths, parameters.rows, parameters.cols, parameters.keep),
+                                  setup, signals.StopRequested(), showProgress)
+                      : RunBlocks(gridwalks::GridWalker(sampler.walk, parameters.rows, parameters.cols, parameters.bias),
+                                  setup, signals.StopRequested(), showProgress);
   } catch (const std::system_error& error) {
     bar.Erase();
     platform::WriteMessage(std::string("no thread could be started for the run: ") + error.what());
@@ -243,9 +252,24 @@ std::vector<platform::ModeCommand> AddEstimateCommands(CLI::App& program, const 
       ->required()
       ->type_name("N")
       ->check(FormCheck(ParseTrials));
-  estimate->add_option("--bias", estimateOptions->bias, "Step bias, strictly between -1 and 1 (default 0.1)")
-      ->type_name("B")
-      ->check(FormCheck(ParseBias));
+  estimate->add_option("--method", estimateOptions->method, "walk (default) or frontier (sampled frontier programme)")
+      ->type_name("M")
+      ->check(FormCheck(ParseMethod));
+  CLI::Option* keep = estimate->add_option(
+      "--keep", estimateOptions->keep,
+      "States kept after each cell, frontier method (default 1000)");
+  keep->type_name("K")->check(FormCheck(ParseKeep));
+  CLI::Option* bias =
+      estimate->add_option("--bias", estimateOptions->bias, "Step bias of the walk, strictly between -1 and 1 (default 0.1)");
+  bias->type_name("B")->check(FormCheck(ParseBias));
+  // --keep belongs to the frontier method, --bias to the walk.
+  estimate->parse_complete_callback([estimateOptions, keep, bias] {
+    std::string problem;
+    const bool frontier = ParseMethod(estimateOptions->method, problem) == EstimateMethod::Frontier;
+    if (frontier && bias->count() > 0)
+      throw CLI::ValidationError("--bias", "applies to the walk only, not to --method frontier");
+    if (!frontier && keep->count() > 0) throw CLI::ValidationError("--keep", "applies to --method frontier only");
+  });
   estimate->add_option("--grid", estimateOptions->grid, "Grid of R rows and C columns (default 11x11)")
       ->type_name("RxC")
       ->check(FormCheck(ParseGrid));

@@ -55,6 +55,21 @@ nlohmann::ordered_json JsonNumber(const std::optional<double>& value) {
   return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json(nullptr);
 }
 
+// Returns the lines of the summary that only a walk has: its mean length, free space and dead ends.
+std::string WalkLines(const Summary& s) {
+  const RunParameters& p = s.parameters;
+  std::string text =
+      Line("mean length", s.meanLength ? Number(s.meanLength) + " steps (over paths, X-weighted)" : "n/a");
+  if (s.meanFreeSpace) {
+    const double share = 100 * *s.meanFreeSpace / (p.rows * p.cols);
+    text += Line("mean free space", Number(s.meanFreeSpace) + " nodes (" + Number(share) + "% of the grid)");
+  } else {
+    text += Line("mean free space", "n/a");
+  }
+  if (p.deadEnds) text += Line("dead ends", s.deadEndShare ? Number(100 * *s.deadEndShare) + "% of trials" : "n/a");
+  return text;
+}
+
 }  // namespace
 
 std::pair<std::optional<double>, std::optional<double>> EstimateOf(const RunSums& sums) {
@@ -111,7 +126,7 @@ Summary Summarize(const RunParameters& parameters, const RunSums& sums, bool sto
   summary.seconds = seconds;
   summary.exact = exact;
   if (seconds > 0 && sums.trials != 0) summary.trialsPerSecond = static_cast<double>(sums.trials) / seconds;
-  if (parameters.deadEnds && sums.trials != 0) {
+  if (parameters.deadEnds && parameters.method == EstimateMethod::Walk && sums.trials != 0) {
     summary.deadEndShare = static_cast<double>(sums.deadEnds) / static_cast<double>(sums.trials);
   }
   const auto [estimate, standardError] = EstimateOf(sums);
@@ -128,8 +143,10 @@ Summary Summarize(const RunParameters& parameters, const RunSums& sums, bool sto
   if (sums.beyondRange == 0 && !sums.sumX.IsZero()) {
     const long double sumX = sums.sumX.ToLongDouble();
     summary.effectiveSampleSize = Finite(sumX * sumX / sums.sumX2.ToLongDouble());
-    summary.meanLength = Finite(sums.sumXLength.ToLongDouble() / sumX);
-    summary.meanFreeSpace = Finite(sums.sumXFree.ToLongDouble() / sumX);
+    if (parameters.method == EstimateMethod::Walk) {
+      summary.meanLength = Finite(sums.sumXLength.ToLongDouble() / sumX);
+      summary.meanFreeSpace = Finite(sums.sumXFree.ToLongDouble() / sumX);
+    }
   }
   if (exact && estimate) {
     summary.ratio = *estimate / exact->value;
@@ -140,8 +157,10 @@ Summary Summarize(const RunParameters& parameters, const RunSums& sums, bool sto
 
 std::string SummaryText(const Summary& s) {
   const RunParameters& p = s.parameters;
-  std::string text = p.program + " estimate: " + p.Grid() + " grid, bias " + Exact(p.bias) + ", seed " +
-                     std::to_string(p.seed) + "\n";
+  const bool frontier = p.method == EstimateMethod::Frontier;
+  const std::string method =
+      frontier ? "frontier method keeping " + std::to_string(p.keep) + " states" : "bias " + Exact(p.bias);
+  std::string text = p.program + " estimate: " + p.Grid() + " grid, " + method + ", seed " + std::to_string(p.seed) + "\n";
   if (p.deadEnds) {
     text += "  (the paths deadwalk's walk can reach: it always steps from the node above\n"
             "  the target onto it)\n";
@@ -167,14 +186,8 @@ std::string SummaryText(const Summary& s) {
   text += Line("tail index k", Number(d.paretoK));
   text += Line("reliable", d.Reliable() ? "yes" : "no");
   if (!d.Reliable()) text += "  " + DoubtLine(d) + "\n";
-  text += Line("mean length", s.meanLength ? Number(s.meanLength) + " steps (over paths, X-weighted)" : "n/a");
-  if (s.meanFreeSpace) {
-    const double share = 100 * *s.meanFreeSpace / (p.rows * p.cols);
-    text += Line("mean free space", Number(s.meanFreeSpace) + " nodes (" + Number(share) + "% of the grid)");
-  } else {
-    text += Line("mean free space", "n/a");
-  }
-  if (p.deadEnds) text += Line("dead ends", s.deadEndShare ? Number(100 * *s.deadEndShare) + "% of trials" : "n/a");
+  // A run of the frontier method has no walk: no length, free space or dead end.
+  if (!frontier) text += WalkLines(s);
   if (s.exact) {
     text += Line("exact count", s.exact->decimal);
     text += Line("estimate / exact", Number(s.ratio));
@@ -190,7 +203,9 @@ nlohmann::ordered_json SummaryJson(const Summary& s) {
   nlohmann::ordered_json json;
   json["program"] = p.program;
   json["grid"] = p.Grid();
-  json["bias"] = p.bias;
+  json["method"] = MethodName(p.method);
+  json["keep"] = p.method == EstimateMethod::Frontier ? nlohmann::ordered_json(p.keep) : nlohmann::ordered_json(nullptr);
+  json["bias"] = p.method == EstimateMethod::Frontier ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(p.bias);
   json["seed"] = p.seed;
   json["trials"] = s.trials;
   json["estimate"] = JsonNumber(s.estimate);

@@ -109,13 +109,15 @@ nlohmann::ordered_json ShardJson(const ShardResult& shard) {
   json["format"] = FORMAT;
   json["program"] = p.program;
   json["grid"] = p.Grid();
+  json["method"] = MethodName(p.method);
+  json["keep"] = static_cast<std::uint64_t>(p.keep);
   json["bias"] = p.bias;
   json["seed"] = p.seed;
   json["trials"] = p.trials;
   json["shard"] = std::to_string(shard.shardIndex) + "/" + std::to_string(shard.shardCount);
   json["shard_index"] = shard.shardIndex;
   json["shard_count"] = shard.shardCount;
-  json["block_trials"] = BLOCK_TRIALS;
+  json["block_trials"] = BlockTrialsOf(p);
   json["stopped_early"] = shard.stoppedEarly;
   json["seconds"] = shard.seconds;
   json["trials_run"] = s.trials;
@@ -151,13 +153,24 @@ ShardResult ShardFromJson(const nlohmann::ordered_json& json) {
   if (!grid) throw ShardError("field 'grid': " + problem);
   p.rows = grid->rows;
   p.cols = grid->cols;
+  // Shards written before the frontier method came are of the walk.
+  if (json.contains("method")) {
+    const std::optional<EstimateMethod> method = ParseMethod(Text(json, "method"), problem);
+    if (!method) throw ShardError("field 'method': " + problem);
+    p.method = *method;
+    const std::uint64_t keep = Unsigned(json, "keep");
+    if (p.method == EstimateMethod::Frontier ? !ParseKeep(std::to_string(keep), problem) : keep != 0)
+      throw ShardError("field 'keep' out of range");
+    p.keep = static_cast<int>(keep);
+  }
   p.bias = Number(json, "bias");
   p.seed = Unsigned(json, "seed");
   p.trials = Unsigned(json, "trials");
   shard.shardIndex = Unsigned(json, "shard_index");
   shard.shardCount = Unsigned(json, "shard_count");
   if (shard.shardCount == 0 || shard.shardIndex >= shard.shardCount) throw ShardError("shard index out of range");
-  if (Unsigned(json, "block_trials") != BLOCK_TRIALS) throw ShardError("blocks of another size");
+  const std::uint64_t blockTrials = BlockTrialsOf(p);
+  if (Unsigned(json, "block_trials") != blockTrials) throw ShardError("blocks of another size");
   if (Field(json, "sum_lowest_bit_exponent") != ExactSum::LOWEST_BIT_EXPONENT) {
     throw ShardError("sums in another fixed-point unit");
   }
@@ -174,9 +187,9 @@ ShardResult ShardFromJson(const nlohmann::ordered_json& json) {
   s.sumXLength = Sum(json, "sum_x_length");
   if (s.deadEnds > s.trials || s.beyondRange > s.trials - s.deadEnds) throw ShardError("counts that do not add up");
   s.largestX = LargestX(json, s, p.trials);
-  const BlockPlan plan{p.trials, shard.shardIndex, shard.shardCount};
+  const BlockPlan plan{p.trials, shard.shardIndex, shard.shardCount, blockTrials};
   if (s.trials > plan.ShardTrials() || (!shard.stoppedEarly && s.trials != plan.ShardTrials()) ||
-      (s.trials % BLOCK_TRIALS != 0 && s.trials != plan.ShardTrials())) {
+      (s.trials % blockTrials != 0 && s.trials != plan.ShardTrials())) {
     throw ShardError("trials run that do not match the shard's blocks");
   }
   return shard;
@@ -220,6 +233,10 @@ MergedRun MergeShards(const std::string& program, const std::vector<ShardResult>
       differs = "program " + p.program + " against " + q.program;
     } else if (p.rows != q.rows || p.cols != q.cols) {
       differs = "grid " + p.Grid() + " against " + q.Grid();
+    } else if (p.method != q.method) {
+      differs = "method " + MethodName(p.method) + " against " + MethodName(q.method);
+    } else if (p.keep != q.keep) {
+      differs = "keep " + std::to_string(p.keep) + " against " + std::to_string(q.keep);
     } else if (std::signbit(p.bias) != std::signbit(q.bias) || p.bias != q.bias) {
       differs = "bias " + ExactText(p.bias) + " against " + ExactText(q.bias);
     } else if (p.seed != q.seed) {

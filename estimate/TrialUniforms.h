@@ -38,6 +38,13 @@ class TrialUniforms {
   }
   // Moves past the number that Peek returned when taken is true.
   void Take(bool taken) { next_ += static_cast<int>(taken); }
+  // Returns the number, in [0, 1), of the first word at the trial's counter
+  // (trial, counter), apart from the stream: the frontier method names the
+  // counter for each cell by the cell.
+  double NumberAt(std::uint64_t counter) const {
+    const r123::Philox2x64::ctr_type words = r123::Philox2x64()({{trial_, counter}}, key_);
+    return static_cast<double>(words.v[0] >> 11) * 0x1.0p-53;
+  }
 
  private:
   // Makes the numbers of the next BLOCK_COUNTERS counters.

@@ -30,7 +30,7 @@ ShardResult Shard(std::uint64_t k, std::uint64_t n, const RunParameters& p = Par
   const std::atomic<bool> stop{false};
   RunSetup setup;
   setup.seed = p.seed;
-  setup.plan = BlockPlan{p.trials, k, n};
+  setup.plan = BlockPlan{p.trials, k, n, BlockTrialsOf(p)};
   setup.jobs = 2;
   ShardResult shard;
   shard.parameters = p;
@@ -80,6 +80,12 @@ TEST(ShardFileTest, ShardsThatDoNotBelongTogetherAreRefused) {
   otherBias.bias = 0.1000000000000001;
   RunParameters otherGrid = Parameters();
   otherGrid.cols = 5;
+  RunParameters frontier = Parameters();
+  frontier.method = EstimateMethod::Frontier;
+  frontier.bias = 0;
+  frontier.keep = 1000;
+  RunParameters otherKeep = frontier;
+  otherKeep.keep = 999;
   const struct {
     const char* what;
     std::vector<ShardResult> shards;
@@ -88,6 +94,8 @@ TEST(ShardFileTest, ShardsThatDoNotBelongTogetherAreRefused) {
       {"another seed", {Shard(0, 2), Shard(1, 2, otherSeed)}, "another run than shard 0/2: seed "},
       {"another bias", {Shard(0, 2), Shard(1, 2, otherBias)}, "another run than shard 0/2: bias "},
       {"another grid", {Shard(0, 2), Shard(1, 2, otherGrid)}, "another run than shard 0/2: grid "},
+      {"another method", {Shard(0, 2), Shard(1, 2, frontier)}, "another run than shard 0/2: method frontier against walk"},
+      {"another K", {Shard(0, 2, frontier), Shard(1, 2, otherKeep)}, "another run than shard 0/2: keep 999 against 1000"},
       {"another split", {Shard(0, 2), Shard(1, 3)}, "another run than shard 0/2: shard count 3 against 2"},
       {"given twice", {Shard(0, 2), Shard(0, 2), Shard(1, 2)}, "twice"},
       {"one missing", {Shard(0, 3), Shard(2, 3)}, "shard 1/3 is missing"},
@@ -102,6 +110,13 @@ TEST(ShardFileTest, ShardsThatDoNotBelongTogetherAreRefused) {
     }
   }
   EXPECT_THROW(MergeShards("pathwalk", {Shard(0, 1)}), ShardError);
+  // Shards of the frontier method merge as the walk's do, in blocks of their own size.
+  RunSums frontierSums;
+  for (std::uint64_t k = 0; k < 3; ++k) frontierSums.Merge(Shard(k, 3, frontier).sums);
+  const MergedRun frontierRun = MergeShards("deadwalk", {Shard(1, 3, frontier), Shard(0, 3, frontier), Shard(2, 3, frontier)});
+  EXPECT_EQ(frontierRun.parameters, frontier);
+  EXPECT_EQ(frontierRun.sums, frontierSums);
+  EXPECT_EQ(frontierRun.sums.trials, frontier.trials);
 }
 
 TEST(ShardFileTest, MalformedOrInconsistentFilesAreRefused) {
@@ -115,6 +130,10 @@ TEST(ShardFileTest, MalformedOrInconsistentFilesAreRefused) {
       {"index beyond count", [](nlohmann::ordered_json& j) { j["shard_index"] = 3; }},
       {"other block size", [](nlohmann::ordered_json& j) { j["block_trials"] = 1024; }},
       {"other format", [](nlohmann::ordered_json& j) { j["format"] = "something else"; }},
+      {"unknown method", [](nlohmann::ordered_json& j) { j["method"] = "guess"; }},
+      {"keep with the walk", [](nlohmann::ordered_json& j) { j["keep"] = 10; }},
+      {"frontier keeping none", [](nlohmann::ordered_json& j) { j["method"] = "frontier"; j["keep"] = 0; }},
+      {"frontier in walk blocks", [](nlohmann::ordered_json& j) { j["method"] = "frontier"; j["keep"] = 1000; }},
       {"trials run too few", [](nlohmann::ordered_json& j) { j["trials_run"] = j["trials_run"].get<std::uint64_t>() - BLOCK_TRIALS; }},
       {"trials run too many", [](nlohmann::ordered_json& j) { j["trials_run"] = j["trials_run"].get<std::uint64_t>() + 1; }},
       {"dead ends beyond trials", [](nlohmann::ordered_json& j) { j["dead_ends"] = j["trials_run"].get<std::uint64_t>() + 1; }},

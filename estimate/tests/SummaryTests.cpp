@@ -146,7 +146,7 @@ TEST(SummaryTest, AnUnreliableRunSaysWhyAndWhatToDo) {
 }
 
 TEST(SummaryTest, JsonHasExactlyTheDocumentedKeys) {
-  const std::vector<std::string> common = {"program", "grid", "bias", "seed", "trials", "estimate", "standard_error",
+  const std::vector<std::string> common = {"program", "grid", "method", "keep", "bias", "seed", "trials", "estimate", "standard_error",
                                            "relative_standard_error", "ci95", "effective_sample_size", "max_x",
                                            "max_x_share", "pareto_k", "reliable", "mean_length",
                                            "mean_free_space"};

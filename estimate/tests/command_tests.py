@@ -17,6 +17,9 @@ Groups:
                    finished blocks, marked stopped early, exit 130 and 143; a
                    second SIGINT ends the program at once; both ignored from
                    the start leave it running.
+  frontier         the frontier method: shards and jobs give the same sums
+                   as one run, the merge refuses shards of another method or
+                   K, the summary names the method and lies near the count.
   write_error      standard output on a full device: exit 74 with
                    "write error: ..." on stderr.
   terminal         on a pseudo-terminal: the progress bar on stderr, within
@@ -58,7 +61,7 @@ SKIPPED = 77
 # Generous: the suite also runs on builds with the sanitizers, many times slower.
 TIMEOUT = 120.0
 TIMING_KEYS = {"seconds", "trials_per_second"}
-SUMMARY_KEYS = ["program", "grid", "bias", "seed", "trials", "estimate", "standard_error",
+SUMMARY_KEYS = ["program", "grid", "method", "keep", "bias", "seed", "trials", "estimate", "standard_error",
                 "relative_standard_error", "ci95", "effective_sample_size", "max_x", "max_x_share",
                 "pareto_k", "reliable", "mean_length",
                 "mean_free_space", "seconds", "trials_per_second", "stopped_early"]
@@ -101,6 +104,14 @@ def bad_arguments(programs):
         (["estimate", "--trials", "1000", "--jobs", "0"], "--jobs"),
         (["estimate", "--trials", "1000", "--seed", "5", "--shard", "0/2", "--trace", "t.csv"], "--trace"),
         (["estimate", "--trials", "1000", "--colour"], "--colour"),
+        (["estimate", "--trials", "1000", "--method", "frontier", "--bias", "0.1"], "--bias"),
+        (["estimate", "--trials", "1000", "--method", "frontier", "--bias", "0"], "--bias"),
+        (["estimate", "--trials", "1000", "--method", "frontier", "--keep", "0"], "--keep"),
+        (["estimate", "--trials", "1000", "--method", "frontier", "--keep", "1000001"], "--keep"),
+        (["estimate", "--trials", "1000", "--method", "frontier", "--keep", "2.5"], "--keep"),
+        (["estimate", "--trials", "1000", "--keep", "10"], "--keep"),
+        (["estimate", "--trials", "1000", "--method", "sideways"], "--method"),
+        (["estimate", "--trials", "1000", "--method"], "--method"),
         (["merge"], "files"),
         (["merge", "/no/such/shard.json"], "/no/such/shard.json"),
         (["sideways"], ""),
@@ -557,8 +568,58 @@ def threads(programs):
         check(without_timing(one) == without_timing(json.loads(result.stdout)), f"{name}: another result")
 
 
+def frontier(programs):
+    with tempfile.TemporaryDirectory() as folder:
+        for name, program in programs.items():
+            # 256 states in blocks of 256 runs: six blocks, of which 8x8 thins many cells.
+            base = ["estimate", "--method", "frontier", "--keep", "256", "--grid", "8x8", "--trials", "1500",
+                    "--seed", "31"]
+            files = []
+            for k in range(4):
+                result = run(program, *base, "--shard", f"{k}/4", "--jobs", "2")
+                check(result.returncode == 0, f"{name} shard {k}: exit {result.returncode}: {result.stderr}")
+                shard = json.loads(result.stdout)
+                check(shard["method"] == "frontier" and shard["keep"] == 256 and shard["block_trials"] == 256,
+                      f"{name} shard {k}: {shard}")
+                path = os.path.join(folder, f"{name}-{k}.json")
+                with open(path, "w") as f:
+                    f.write(result.stdout)
+                files.append(path)
+            single = run(program, *base, "--json", "--jobs", "3")
+            check(single.returncode == 0, f"{name}: exit {single.returncode}: {single.stderr}")
+            merged = run(program, "merge", "--json", *reversed(files))
+            check(merged.returncode == 0, f"{name} merge: exit {merged.returncode}: {merged.stderr}")
+            one, all_shards = json.loads(single.stdout), json.loads(merged.stdout)
+            check(without_timing(one) == without_timing(all_shards),
+                  f"{name}: merged {all_shards} differs from one run {one}")
+            check(one["method"] == "frontier" and one["keep"] == 256 and one["bias"] is None
+                  and one["mean_length"] is None, f"{name}: {one}")
+            # Unbiased: within five standard errors of the exact count, which 8x8 has.
+            check("z" in one and abs(one["z"]) < 5 and one["relative_standard_error"] > 0, f"{name}: {one}")
+            text = run(program, *base, "--jobs", "1").stdout
+            check(text.startswith(f"{name} estimate: 8x8 grid, frontier method keeping 256 states, seed 31\n")
+                  and "mean length" not in text and "dead ends" not in text, f"{name}: {text}")
+            one_job = [line for line in text.splitlines() if not line.lstrip().startswith("time")]
+            merged_text = run(program, "merge", *files).stdout
+            check(one_job == [line for line in merged_text.splitlines() if not line.lstrip().startswith("time")],
+                  f"{name}: text differs:\n{text}\n{merged_text}")
+
+            # Shards of another K, or of the walk, belong to another run.
+            for other_args, named in [(base[:4] + ["257"] + base[5:], "keep 257 against 256"),
+                                      (["estimate", "--grid", "8x8", "--trials", "1500", "--seed", "31"],
+                                       "method walk against frontier")]:
+                other = run(program, *other_args, "--shard", "3/4")
+                check(other.returncode == 0, f"{name} {other_args}: {other.stderr}")
+                path = os.path.join(folder, f"{name}-other.json")
+                with open(path, "w") as f:
+                    f.write(other.stdout)
+                result = run(program, "merge", *files[:3], path)
+                check(result.returncode == 2 and result.stdout == "" and named in result.stderr,
+                      f"{name} merge with {other_args}: exit {result.returncode}, {result.stderr!r}")
+
+
 GROUPS = {f.__name__: f for f in
-          [bad_arguments, shards, summary, signals, write_error, terminal, parallel_shards, output_paths,
+          [bad_arguments, shards, summary, signals, frontier, write_error, terminal, parallel_shards, output_paths,
            held_terminal, threads]}
 
 
