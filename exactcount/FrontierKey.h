@@ -51,6 +51,17 @@ constexpr Key ClearPlugPair(Key key, int p) {
   return key & ~(static_cast<Key>(15) << (2 * p));
 }
 
+// Returns a 64-bit hash of the key, whose top bits pick a key's first slot in
+// a hash table of states: the wide key's upper half folded in, then a
+// multiplicative hash.
+template <typename Key>
+constexpr std::uint64_t KeyHash(Key key) {
+  std::uint64_t folded = static_cast<std::uint64_t>(key);
+  if constexpr (sizeof(Key) > sizeof(std::uint64_t))
+    folded ^= static_cast<std::uint64_t>(key >> 64) * 0xC2B2AE3D27D4EB4Full;
+  return folded * 0x9E3779B97F4A7C15ull;
+}
+
 // Returns the position of the close plug that pairs with the open plug at p.
 template <typename Key>
 constexpr int MatchingClose(Key key, int p) {

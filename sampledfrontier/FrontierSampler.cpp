@@ -88,12 +88,7 @@ class SuccessorTable {
   };
 
   // Returns the first slot to probe for the key: the top bits of a multiplicative hash.
-  std::size_t SlotOf(Key key) const {
-    std::uint64_t folded = static_cast<std::uint64_t>(key);
-    if constexpr (sizeof(Key) > sizeof(std::uint64_t))
-      folded ^= static_cast<std::uint64_t>(key >> 64) * 0xC2B2AE3D27D4EB4Full;
-    return static_cast<std::size_t>((folded * 0x9E3779B97F4A7C15ull) >> shift_);
-  }
+  std::size_t SlotOf(Key key) const { return static_cast<std::size_t>(exactcount::KeyHash(key) >> shift_); }
 
   // Makes an empty table of the given number of slots, a power of two.
   void Allocate(std::size_t slots) {

@@ -11,6 +11,7 @@
 #include "FrontierCount.h"
 #include "PathCount.h"
 #include "PathEnumeration.h"
+#include "SanitizedBuild.h"
 
 namespace exactcount {
 namespace {
@@ -59,15 +60,8 @@ TEST(PathCount, MatchesThePublishedSquareGridCounts) {
     EXPECT_EQ(Count(n, n, PathSet::AllPaths), mpz_class(known[static_cast<std::size_t>(n - 1)])) << n << "x" << n;
 }
 
-// Whether the sanitizers instrument this build: the larger counts then take too long.
-constexpr bool SANITIZED =
-#if defined(__SANITIZE_ADDRESS__)
-    true;
-#elif defined(__has_feature)
-    __has_feature(address_sanitizer);
-#else
-    false;
-#endif
+// The larger counts take too long under the sanitizers.
+constexpr bool SANITIZED = platform::SANITIZED_BUILD;
 
 TEST(PathCount, MatchesTheLargerPublishedSquareGridCounts) {
   if (SANITIZED) GTEST_SKIP() << "12x12 and 13x13 take too long under the sanitizers";

@@ -11,6 +11,7 @@
 
 #include "FrontierSampler.h"
 #include "PathCount.h"
+#include "SanitizedBuild.h"
 
 namespace sampledfrontier {
 namespace {
@@ -63,16 +64,6 @@ TEST(FrontierSampler, KeepingEveryStateGivesTheExactCount) {
   }
 }
 
-// Whether the sanitizers instrument this build: the runs are then many times slower.
-constexpr bool SANITIZED =
-#if defined(__SANITIZE_ADDRESS__)
-    true;
-#elif defined(__has_feature)
-    __has_feature(address_sanitizer);
-#else
-    false;
-#endif
-
 TEST(FrontierSampler, ManyThinnedRunsAverageToTheExactCount) {
   struct Case {
     PathSet set;
@@ -83,7 +74,7 @@ TEST(FrontierSampler, ManyThinnedRunsAverageToTheExactCount) {
       {PathSet::AllPaths, 7, 7, 5},          {PathSet::AllPaths, 9, 6, 20},        {PathSet::AllPaths, 10, 10, 40},
       {PathSet::DeadwalkReachable, 5, 5, 2}, {PathSet::DeadwalkReachable, 6, 4, 3}, {PathSet::DeadwalkReachable, 3, 8, 2},
       {PathSet::DeadwalkReachable, 7, 7, 8}, {PathSet::DeadwalkReachable, 8, 9, 16}};
-  const int runs = SANITIZED ? 2000 : 10000;
+  const int runs = platform::SANITIZED_BUILD ? 2000 : 10000;
   std::mt19937_64 generator(20261226);
   for (const Case& c : cases) {
     const double exact = ExactCount(c.set, c.rows, c.cols);
