@@ -77,8 +77,8 @@ std::vector<ReplayStep> ReplaySteps(double bias) {
         for (std::size_t k = 0; k < n; ++k, sides /= 3) w[k] = sides % 3 == 2 ? 1 + bias : sides % 3 == 0 ? 1 - bias : 1;
         for (std::size_t k = 0; k < n; ++k) sum = sum + w[k];
         for (std::size_t k = 0; k < 3; ++k) step.p[k] = w[k] / sum;
-        step.firstOne = common::Ran2::FirstValueAtLeast(step.p[0]);
-        step.firstTwo = common::Ran2::FirstValueAtLeast(step.p[0] + step.p[1]);
+        step.firstOne = gridwalks::Ran2::FirstValueAtLeast(step.p[0]);
+        step.firstTwo = gridwalks::Ran2::FirstValueAtLeast(step.p[0] + step.p[1]);
       }
       steps.push_back(step);
     }
@@ -91,17 +91,17 @@ void BM_PathwalkWalkOnly(benchmark::State& state) {
   const std::vector<RecordedTrial> trials = Record(bias);
   const std::vector<ReplayStep> steps = ReplaySteps(bias);
   std::array<std::int16_t, pathwalk::TARGET_NODE + 2> path{};
-  common::Ran2 ran2;
+  gridwalks::Ran2 ran2;
   ran2.Seed(SEED);
   std::size_t next = 0;
   for (auto _ : state) {
     const RecordedTrial& trial = trials[next];
-    common::Ran2::Cursor draws = ran2.Hold();
+    gridwalks::Ran2::Cursor draws = ran2.Hold();
     int node = pathwalk::START_NODE, length = 0;
     double x = 1;
     while (node != pathwalk::TARGET_NODE) {
       const NodeBits available = trial.available[static_cast<std::size_t>(length)];
-      const ReplayStep& step = steps[static_cast<std::size_t>(node) * 16 + common::OpenSides(available, node)];
+      const ReplayStep& step = steps[static_cast<std::size_t>(node) * 16 + gridwalks::OpenSides(available, node)];
       const std::int32_t y = ran2.DrawValueIf(draws, step.draws);
       const auto k = static_cast<std::size_t>((y >= step.firstOne) + (y >= step.firstTwo));
       x = x / step.p[k];

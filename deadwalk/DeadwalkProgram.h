@@ -57,7 +57,7 @@ class DeadwalkProgram {
 
   platform::Console& console;
   platform::GraphicsScreen& graphics;
-  common::Ran2 ran2;
+  gridwalks::Ran2 ran2;
   DeadEndWalk walk;
   platform::ProgressLine progress;  // on a terminal, the status line of a long batch
   std::int32_t trialCount = 0;

@@ -7,7 +7,7 @@
 
 namespace deadwalk {
 
-DeadEndWalk::DeadEndWalk(common::Ran2& source) : ran2(source) {
+DeadEndWalk::DeadEndWalk(gridwalks::Ran2& source) : ran2(source) {
   for (auto& slots : neighbourTable) slots.fill(NO_NODE);
   path.fill(NO_NODE);
   SetBias(platform::Real());
@@ -94,17 +94,17 @@ constexpr std::uint8_t PatternOf(int n, int d0, int d1, int d2) {
 }
 
 // For every node and set of unvisited sides (common's side bits): what a step from it does.
-constexpr std::array<std::array<DeadEndWalk::StepChoices, common::SIDE_SETS>, DeadEndWalk::TARGET + 1> STEP_CHOICES = [] {
-  std::array<std::array<DeadEndWalk::StepChoices, common::SIDE_SETS>, DeadEndWalk::TARGET + 1> steps{};
+constexpr std::array<std::array<DeadEndWalk::StepChoices, gridwalks::SIDE_SETS>, DeadEndWalk::TARGET + 1> STEP_CHOICES = [] {
+  std::array<std::array<DeadEndWalk::StepChoices, gridwalks::SIDE_SETS>, DeadEndWalk::TARGET + 1> steps{};
   for (int node = 0; node <= DeadEndWalk::TARGET; ++node) {
     const Slots& slots = FULL_GRID[static_cast<std::size_t>(node)];
-    for (unsigned open = 0; open < common::SIDE_SETS; ++open) {
+    for (unsigned open = 0; open < gridwalks::SIDE_SETS; ++open) {
       DeadEndWalk::StepChoices& step = steps[static_cast<std::size_t>(node)][open];
       step.nodes.fill(DeadEndWalk::NONE);
       int n = 0;
       int d[DeadEndWalk::SLOTS] = {};
       for (std::int16_t m : slots) {
-        if (m < 0 || !(open & common::SideOf(node, m))) continue;
+        if (m < 0 || !(open & gridwalks::SideOf(node, m))) continue;
         if (n < 3) step.nodes[static_cast<std::size_t>(n)] = static_cast<std::uint8_t>(m);
         d[n++] = SCORES[static_cast<std::size_t>(m + 1)];
       }

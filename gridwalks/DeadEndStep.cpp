@@ -17,7 +17,7 @@ void DeadEndWalk::StartWalk() {
   std::fill_n(path.begin(), TARGET + 1, NO_NODE);
   pathLength = 0;
   path[0] = START;
-  visited = common::NodeBit(START);
+  visited = gridwalks::NodeBit(START);
   currentNode = START;
   x = Real::Of(1.0);
   deadEnd = false;
@@ -28,7 +28,7 @@ void DeadEndWalk::MoveOnTo(std::int16_t node) {
   ++pathLength;
   currentNode = node;
   path[Index(pathLength)] = node;
-  if (node >= 0 && node < 128) visited |= common::NodeBit(node);
+  if (node >= 0 && node < 128) visited |= gridwalks::NodeBit(node);
   if (currentNode == TARGET) targetReached = true;
 }
 
@@ -143,7 +143,7 @@ bool DeadEndWalk::WeighAllPatterns() {
     const std::size_t n = pattern < 27 ? 2 : 3;
     for (std::size_t k = 0; k < n; ++k)
       if (!(p[k] > Real() && p[k] <= one)) return false;
-    if (n == 2 && common::Ran2::FirstValueAbove((p[0] + p[1]).Value()) != common::Ran2::MODULUS) return false;
+    if (n == 2 && gridwalks::Ran2::FirstValueAbove((p[0] + p[1]).Value()) != gridwalks::Ran2::MODULUS) return false;
   }
   return true;
 }
@@ -155,11 +155,11 @@ void DeadEndWalk::BuildFastSteps() {
   std::array<std::int32_t, PATTERNS> firstOne{}, firstTwo{};
   for (std::size_t pattern = 0; pattern < PATTERNS; ++pattern) {
     const std::array<Real, 3>& p = weighed[pattern];
-    firstOne[pattern] = common::Ran2::FirstValueAbove(p[0].Value());
-    firstTwo[pattern] = common::Ran2::FirstValueAbove((p[0] + p[1]).Value());
+    firstOne[pattern] = gridwalks::Ran2::FirstValueAbove(p[0].Value());
+    firstTwo[pattern] = gridwalks::Ran2::FirstValueAbove((p[0] + p[1]).Value());
   }
   for (int node = 0; node <= TARGET; ++node) {
-    for (unsigned unvisited = 0; unvisited < common::SIDE_SETS; ++unvisited) {
+    for (unsigned unvisited = 0; unvisited < gridwalks::SIDE_SETS; ++unvisited) {
       const StepChoices& choices = StepFor(node, unvisited);
       FastStep& step = fastSteps[static_cast<std::size_t>(node)][unvisited];
       step.nodes = choices.nodes;
@@ -186,7 +186,7 @@ void DeadEndWalk::WalkLean() {
   std::fill_n(path.begin(), TARGET + 1, NO_NODE);
   std::int16_t* const entries = path.data();
   entries[0] = START;
-  common::NodeBits seen = common::NodeBit(START);
+  gridwalks::NodeBits seen = gridwalks::NodeBit(START);
   int node = START;
   int length = 0;
   bool stuck = false;
@@ -195,10 +195,10 @@ void DeadEndWalk::WalkLean() {
     weight = Real::Of(1.0);
   else
     weight = 1.0;
-  [[maybe_unused]] common::Ran2::Cursor draws{};  // the unchecked steps' draws
+  [[maybe_unused]] gridwalks::Ran2::Cursor draws{};  // the unchecked steps' draws
   if constexpr (!CHECKED) draws = ran2.Hold();
   for (;;) {
-    const unsigned unvisited = ~common::OpenSides(seen, node) & (common::SIDE_SETS - 1);
+    const unsigned unvisited = ~gridwalks::OpenSides(seen, node) & (gridwalks::SIDE_SETS - 1);
     int next;
     if constexpr (CHECKED) {
       const StepChoices& choices = StepFor(node, unvisited);
@@ -240,7 +240,7 @@ void DeadEndWalk::WalkLean() {
       next = step.nodes[c];
     }
     entries[++length] = static_cast<std::int16_t>(next);
-    seen |= common::NodeBit(next);
+    seen |= gridwalks::NodeBit(next);
     node = next;
     if (next == TARGET) break;
   }

@@ -31,7 +31,7 @@ class DeadEndWalk {
   static constexpr std::int16_t NO_NODE = -1;      // an empty slot, a path entry beyond the end
 
   // The walk draws its choices from ran2, which must outlive it.
-  explicit DeadEndWalk(common::Ran2& ran2);
+  explicit DeadEndWalk(gridwalks::Ran2& ran2);
 
   // Fills the neighbour table for a grid of the given rows and columns.
   void BuildGrid(std::int16_t rows, std::int16_t columns);
@@ -80,7 +80,7 @@ class DeadEndWalk {
   std::int16_t ChoiceCount() const { return choiceCount; }
   // Returns whether the walk has been at node: a flag derived from the set of
   // visited nodes, which holds nodes 0 to 127; any other node never is.
-  bool Visited(std::int16_t node) const { return node >= 0 && node < 128 && common::Holds(visited, node); }
+  bool Visited(std::int16_t node) const { return node >= 0 && node < 128 && gridwalks::Holds(visited, node); }
   // Returns the path's entries 0 to PATH_ENTRIES - 1 (those beyond L hold -1).
   const std::int16_t* Path() const { return path.data(); }
   // Returns the path length L, the number of steps taken.
@@ -161,9 +161,9 @@ class DeadEndWalk {
     std::int32_t firstTwo;
   };
 
-  common::Ran2& ran2;
+  gridwalks::Ran2& ran2;
   std::array<std::array<std::int16_t, SLOTS>, TABLE_NODES> neighbourTable;
-  common::NodeBits visited;  // the visited nodes
+  gridwalks::NodeBits visited;  // the visited nodes
   std::array<std::int16_t, PATH_ENTRIES> path;
   std::int16_t pathLength = 0;
   std::int16_t currentNode = START;
@@ -175,7 +175,7 @@ class DeadEndWalk {
   std::array<std::array<platform::Real, 3>, PATTERNS> weighed{};  // the probabilities of each pattern met at this bias
   std::array<bool, PATTERNS> weighedKnown{};
   bool xCheckedOnce = false;  // the bias lets a trial check X's range once, at its end
-  std::array<std::array<FastStep, common::SIDE_SETS>, TARGET + 1> fastSteps{};  // by node and unvisited sides
+  std::array<std::array<FastStep, gridwalks::SIDE_SETS>, TARGET + 1> fastSteps{};  // by node and unvisited sides
   std::array<std::array<double, 3>, PATTERNS + 1> divisors{};  // p by kind; a move on divides by 1
   std::array<platform::Real, 3> weighedOther{};  // the probabilities of a step outside the patterns
 };

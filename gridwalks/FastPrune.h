@@ -15,12 +15,12 @@ namespace pathwalk {
 // reaches: the target itself and every open node joined to it through open
 // nodes. The start node may be reached but is never spread from, as the
 // reference form's scan begins at node 1. Inline: the walk's hot loop calls it.
-inline common::NodeBits FloodFromTarget(common::NodeBits open) {
-  using common::FIRST_COLUMN_BITS;
-  using common::Holds;
-  using common::LAST_COLUMN_BITS;
-  using common::NodeBit;
-  using common::NodeBits;
+inline gridwalks::NodeBits FloodFromTarget(gridwalks::NodeBits open) {
+  using gridwalks::FIRST_COLUMN_BITS;
+  using gridwalks::Holds;
+  using gridwalks::LAST_COLUMN_BITS;
+  using gridwalks::NodeBit;
+  using gridwalks::NodeBits;
   constexpr int START = 0, TARGET = 120;
   // The start node never spreads: flood without it, and add it at the end
   // when a node next to it was reached.
@@ -49,9 +49,9 @@ inline common::NodeBits FloodFromTarget(common::NodeBits open) {
 }
 
 // Returns the set grown by one step up, down, left and right within open.
-inline common::NodeBits Spread(common::NodeBits set, common::NodeBits open) {
-  const common::NodeBits moved = set.Lower<11>() | set.Higher<11>() | (set & ~common::FIRST_COLUMN_BITS).Lower<1>() |
-                                 (set & ~common::LAST_COLUMN_BITS).Higher<1>();
+inline gridwalks::NodeBits Spread(gridwalks::NodeBits set, gridwalks::NodeBits open) {
+  const gridwalks::NodeBits moved = set.Lower<11>() | set.Higher<11>() | (set & ~gridwalks::FIRST_COLUMN_BITS).Lower<1>() |
+                                 (set & ~gridwalks::LAST_COLUMN_BITS).Higher<1>();
   return set | (moved & open);
 }
 
@@ -71,22 +71,22 @@ inline common::NodeBits Spread(common::NodeBits set, common::NodeBits open) {
 // stays open; and once a single seed is left unresolved, the others having
 // closed, its part is the target's. Only a cut that none of this settles
 // floods from the target.
-inline common::NodeBits CloseAfterSplit(common::NodeBits open, int node, unsigned seeds) {
-  using common::NodeBits;
+inline gridwalks::NodeBits CloseAfterSplit(gridwalks::NodeBits open, int node, unsigned seeds) {
+  using gridwalks::NodeBits;
   constexpr int TARGET = 120;
   constexpr int POCKET_STEPS = 3;  // a part of up to three steps from its seed is found without the flood
   const struct {
     unsigned side;
     int offset;
-  } SEED_SIDES[] = {{common::SIDE_ABOVE, -11}, {common::SIDE_RIGHT, 1}, {common::SIDE_BELOW, 11}, {common::SIDE_LEFT, -1}};
+  } SEED_SIDES[] = {{gridwalks::SIDE_ABOVE, -11}, {gridwalks::SIDE_RIGHT, 1}, {gridwalks::SIDE_BELOW, 11}, {gridwalks::SIDE_LEFT, -1}};
   int unresolved = std::popcount(seeds);
   for (const auto& seed : SEED_SIDES) {
     if (!(seeds & seed.side)) continue;
-    NodeBits part = common::NodeBit(node + seed.offset);
+    NodeBits part = gridwalks::NodeBit(node + seed.offset);
     for (int step = 0; step < POCKET_STEPS; ++step) {
       const NodeBits grown = Spread(part, open);
       if (grown == part) {
-        if (common::Holds(part, TARGET)) return part;
+        if (gridwalks::Holds(part, TARGET)) return part;
         open &= ~part;
         if (--unresolved <= 1) return open;
         break;

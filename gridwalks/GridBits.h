@@ -1,16 +1,17 @@
 #pragma once
-// The 121 nodes of the 11 by 11 grid as a set of 128 bits in two 64-bit
-// words, bit i for node i. Rows are 11 bits apart, so a shift by 11 moves
-// every node of a set one row down or up at once, and a shift by 1 one column
-// right or left; a column mask keeps a shift by 1 from wrapping round a row's
-// end. Two plain words, rather than one 128-bit integer, keep the shifts to
-// three instructions each. Both samplers keep their walk's open nodes in such
-// a set.
+// A set of nodes 0 to 127 in two 64-bit words, bit i for node i: the open
+// nodes of the dialogues' walks on the 11 by 11 grid, and of the estimate
+// mode's pruned walk on any grid of up to 128 nodes (PairFlood.h). On the 11
+// by 11 grid rows are 11 bits apart, so a shift by 11 moves every node of a
+// set one row down or up at once, and a shift by 1 one column right or left;
+// a column mask keeps a shift by 1 from wrapping round a row's end. Two plain
+// words, rather than one 128-bit integer, keep the shifts to three
+// instructions each.
 
 #include <array>
 #include <cstdint>
 
-namespace common {
+namespace gridwalks {
 
 struct NodeBits {
   std::uint64_t low = 0;   // nodes 0 to 63
@@ -38,9 +39,11 @@ struct NodeBits {
 inline constexpr int ROW_BITS = 11;  // nodes per row: the distance between rows in bits
 inline constexpr int GRID_BIT_COUNT = ROW_BITS * ROW_BITS;  // nodes 0 to 120
 
-// Returns the set holding node (0 to 127) alone.
+// Returns the set holding node (0 to 127) alone, without a branch on the word.
 constexpr NodeBits NodeBit(int node) {
-  return node < 64 ? NodeBits{std::uint64_t{1} << node, 0} : NodeBits{0, std::uint64_t{1} << (node - 64)};
+  const std::uint64_t bit = std::uint64_t{1} << (node & 63);
+  const std::uint64_t inHigh = static_cast<std::uint64_t>(node >> 6);  // 0 or 1
+  return {bit & (inHigh - 1), bit & (0 - inHigh)};
 }
 
 // Returns whether node (0 to 127) is in the set.
@@ -50,6 +53,15 @@ constexpr bool Holds(NodeBits bits, int node) {
 
 // Returns the set without node (0 to 127).
 constexpr NodeBits Without(NodeBits bits, int node) { return bits & ~NodeBit(node); }
+
+// Returns a without the nodes of b.
+constexpr NodeBits Without(NodeBits a, NodeBits b) { return a & ~b; }
+
+// Returns the set moved by s places (1 to 63, known at run time) towards lower node numbers.
+constexpr NodeBits Lower(NodeBits set, int s) { return {(set.low >> s) | (set.high << (64 - s)), set.high >> s}; }
+
+// Returns the set moved by s places (1 to 63, known at run time) towards higher node numbers.
+constexpr NodeBits Higher(NodeBits set, int s) { return {set.low << s, (set.high << s) | (set.low >> (64 - s))}; }
 
 // Returns the nodes 0 to 120 of one grid column.
 constexpr NodeBits ColumnBits(int column) {
@@ -96,4 +108,4 @@ constexpr unsigned SideOf(int node, int neighbour) {
                                        : SIDE_BELOW;
 }
 
-}  // namespace common
+}  // namespace gridwalks

@@ -120,7 +120,7 @@ bool GridWalk::WeighAllPatterns() {
     const std::size_t n = pattern < 27 ? 2 : 3;
     for (std::size_t k = 0; k < n; ++k)
       if (!(step.p[k] > Real() && step.p[k] <= one)) return false;
-    if (n == 2 && common::Ran2::FirstValueAtLeast(step.bound.Value()) != common::Ran2::MODULUS) return false;
+    if (n == 2 && gridwalks::Ran2::FirstValueAtLeast(step.bound.Value()) != gridwalks::Ran2::MODULUS) return false;
   }
   return true;
 }
@@ -131,8 +131,8 @@ void GridWalk::BuildFastSteps() {
   divisors_[tables::MOVE_ON] = {1.0, 1.0, 1.0};
   std::array<std::int32_t, PATTERNS> firstOne{}, firstTwo{};
   for (std::size_t pattern = 0; pattern < PATTERNS; ++pattern) {
-    firstOne[pattern] = common::Ran2::FirstValueAtLeast(weighed_[pattern].p[0].Value());
-    firstTwo[pattern] = common::Ran2::FirstValueAtLeast(weighed_[pattern].bound.Value());
+    firstOne[pattern] = gridwalks::Ran2::FirstValueAtLeast(weighed_[pattern].p[0].Value());
+    firstTwo[pattern] = gridwalks::Ran2::FirstValueAtLeast(weighed_[pattern].bound.Value());
   }
   for (std::size_t node = 0; node <= TARGET_NODE; ++node) {
     for (std::size_t open = 0; open < (1 << SLOTS); ++open) {
@@ -179,7 +179,7 @@ void GridWalk::Step() {
   // the compacted slots and the pattern of the weights come from tables.
   std::size_t pattern;
   if (HoldsFullGrid(currentNode_)) {
-    const unsigned kept = tables::KEPT_SLOTS[node][common::OpenSides(availableBits_, currentNode_)];
+    const unsigned kept = tables::KEPT_SLOTS[node][gridwalks::OpenSides(availableBits_, currentNode_)];
     std::memcpy(slots.data(), &tables::COMPACTED_FULL_GRID[node][kept], sizeof(std::uint64_t));
     choiceCount_ = COMPACT_PLANS[kept].count;
     pattern = tables::FULL_GRID_PATTERNS[node][kept];
@@ -210,7 +210,7 @@ void GridWalk::StartTrial() {
   std::fill_n(path_.begin(), TARGET_NODE + 1, NO_NODE);
   pathLength_ = 0;
   path_[0] = START_NODE;
-  availableBits_ = common::Without(common::GRID_BITS, START_NODE);
+  availableBits_ = gridwalks::Without(gridwalks::GRID_BITS, START_NODE);
   closed_ = true;  // the grid without a corner is joined
   currentNode_ = START_NODE;
   weight_ = Real::FromInt(1);
@@ -220,7 +220,7 @@ void GridWalk::Enter(std::int16_t node) {
   currentNode_ = node;
   ++pathLength_;
   path_[static_cast<std::size_t>(pathLength_)] = node;
-  if (node >= 0 && node <= TARGET_NODE) availableBits_ = common::Without(availableBits_, node);
+  if (node >= 0 && node <= TARGET_NODE) availableBits_ = gridwalks::Without(availableBits_, node);
   // The set stays closed if the local test shows that nothing was cut off.
   // The reference form ignores closed_, and is spared the test.
   closed_ = closed_ && pruneForm_ == PruneForm::Fast && node < TARGET_NODE && !Holds(availableBits_, START_NODE) &&
@@ -251,11 +251,11 @@ void GridWalk::WalkUnchecked() {
   std::int16_t* const path = path_.data();
   std::int16_t* last = path;  // the path's last entry
   *last = START_NODE;
-  NodeBits available = common::Without(common::GRID_BITS, START_NODE);
+  NodeBits available = gridwalks::Without(gridwalks::GRID_BITS, START_NODE);
   int node = START_NODE;
   double x = 1.0;
-  common::Ran2::Cursor draws = ran2_.Hold();
-  unsigned open = common::OpenSides(available, node);
+  gridwalks::Ran2::Cursor draws = ran2_.Hold();
+  unsigned open = gridwalks::OpenSides(available, node);
   for (;;) {
     const FastStep& step = fastSteps_[static_cast<std::size_t>(node)][open];
     if (step.kind == tables::NO_CHOICE) [[unlikely]] {
@@ -270,18 +270,18 @@ void GridWalk::WalkUnchecked() {
     x = x / divisors_[step.kind][k];
     // The windows about all three choices are taken while the draw decides
     // (leaving the choice itself out of the set changes no window's ring).
-    const std::uint32_t window0 = common::WindowAround(available, step.nodes[0]);
-    const std::uint32_t window1 = common::WindowAround(available, step.nodes[1]);
-    const std::uint32_t window2 = common::WindowAround(available, step.nodes[2]);
+    const std::uint32_t window0 = gridwalks::WindowAround(available, step.nodes[0]);
+    const std::uint32_t window1 = gridwalks::WindowAround(available, step.nodes[1]);
+    const std::uint32_t window2 = gridwalks::WindowAround(available, step.nodes[2]);
     const std::uint32_t window = k == 0 ? window0 : k == 1 ? window1 : window2;
     const int next = step.nodes[k];
     *++last = static_cast<std::int16_t>(next);
-    available = common::Without(available, next);
+    available = gridwalks::Without(available, next);
     if (next == TARGET_NODE) break;
-    open = common::SidesInWindow(window);
+    open = gridwalks::SidesInWindow(window);
     if (const unsigned seeds = RunSeedsInWindow(window, next); seeds & (seeds - 1)) {
       available = CloseAfterSplit(available, next, seeds);
-      open = common::OpenSides(available, next);
+      open = gridwalks::OpenSides(available, next);
     }
     node = next;
   }
@@ -297,7 +297,7 @@ void GridWalk::WalkChecked() {
   std::fill_n(path_.begin(), TARGET_NODE + 1, NO_NODE);
   std::int16_t* const path = path_.data();
   path[0] = START_NODE;
-  NodeBits available = common::Without(common::GRID_BITS, START_NODE);
+  NodeBits available = gridwalks::Without(gridwalks::GRID_BITS, START_NODE);
   bool closed = true;
   int node = START_NODE;
   int length = 0;
@@ -321,7 +321,7 @@ void GridWalk::WalkChecked() {
       platform::RuntimeError(platform::DIVISION_BY_ZERO);
     }
     path[++length] = static_cast<std::int16_t>(next);
-    available = common::Without(available, next);
+    available = gridwalks::Without(available, next);
     closed = next != TARGET_NODE && JoinedAround(available, static_cast<std::int16_t>(next));
     node = next;
   }

@@ -14,9 +14,9 @@
 
 namespace pathwalk {
 
-using common::Holds;
-using common::NodeBit;
-using common::NodeBits;
+using gridwalks::Holds;
+using gridwalks::NodeBit;
+using gridwalks::NodeBits;
 
 inline constexpr std::int16_t GRID_ROWS = 11;
 inline constexpr std::int16_t GRID_COLUMNS = 11;
@@ -102,7 +102,7 @@ class GridWalk {
   // Returns whether trials at this bias check X's range once, at the end.
   bool ChecksXOncePerTrial() const { return xCheckedOnce_; }
   // The generator that Choose draws from.
-  common::Ran2& Generator() { return ran2_; }
+  gridwalks::Ran2& Generator() { return ran2_; }
 
  private:
   // Prunes by the flood over 128-bit sets, or not at all when the available set is known to be closed.
@@ -176,7 +176,7 @@ class GridWalk {
   bool xCheckedOnce_ = false;  // the bias lets a trial check X's range once, at its end
   std::array<std::array<FastStep, 1 << SLOTS>, TARGET_NODE + 1> fastSteps_{};  // by node and open sides
   std::array<std::array<double, CELLS>, PATTERNS + 1> divisors_{};  // p by kind; a move on divides by 1
-  common::Ran2 ran2_;
+  gridwalks::Ran2 ran2_;
 };
 
 }  // namespace pathwalk

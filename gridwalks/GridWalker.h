@@ -177,7 +177,7 @@ class GridWalker {
     }
   }
 
-  // A step of the pruned walk on a grid that fits a NodePair: the bounds of
+  // A step of the pruned walk on a grid that fits two words (NodeBits): the bounds of
   // its draw, slot (u >= firstBound) + (u >= secondBound); the open slots'
   // nodes in slot order in bytes 0 to 2 of nodes (slots beyond the choices
   // repeat the first); and the index of the factors that X is multiplied by.
@@ -193,11 +193,11 @@ class GridWalker {
   using Factors = std::array<double, MAX_CHOICES>;
 
   // Returns the open cells about node in the set (CellBits), and in bit 8 whether they pass the ring test.
-  unsigned CellsAbout(NodePair open, int node) const {
+  unsigned CellsAbout(NodeBits open, int node) const {
     return WINDOW_CELLS[WindowAbout(open, node, pairGrid_.columns) & windowMasks_[static_cast<std::size_t>(node)]];
   }
 
-  // The pruned walk with its open set in a NodePair. The windows about all
+  // The pruned walk with its open set in two words (NodeBits). The windows about all
   // three choices are read while the draw decides among them; entering the
   // choice changes no cell of the ring about it.
   template <class Source, class Trace>
@@ -206,7 +206,7 @@ class GridWalker {
     const Factors* const factors = pairFactors_.data();
     const int target = grid_.target;
     constexpr unsigned SIDE_BITS = (1u << SIDES) - 1;
-    NodePair open = Without(pairGrid_.all, PairOf(0));
+    NodeBits open = Without(pairGrid_.all, NodeBit(0));
     int node = 0;
     int length = 0;
     double x = 1;
@@ -228,7 +228,7 @@ class GridWalker {
       ++length;
       trace.Enter(node);
       if (node == target) return {x, length, grid_.nodes - 1 - length, false};
-      open = Without(open, PairOf(node));
+      open = Without(open, NodeBit(node));
       sides = cells & SIDE_BITS;
       if (!(cells & WINDOW_JOINED)) [[unlikely]] {
         open = PairCloseCutOff(pairGrid_, open, node, cells & ((1u << CELLS) - 1));
@@ -242,7 +242,7 @@ class GridWalker {
   GridGeometry grid_;
   StepTable table_;
   std::vector<std::uint16_t> windowMasks_;  // per node, the window bits on the grid
-  bool pairs_ = false;                      // the pruned walk keeps its open set in a NodePair
+  bool pairs_ = false;                      // the pruned walk keeps its open set in two words (NodeBits)
   PairGrid pairGrid_;
   std::vector<PairStep> pairSteps_;         // index node * 16 + open sides, as the step table's
   std::vector<Factors> pairFactors_;        // 0 the step without a draw, then the step table's weighings

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 
+#include "GridBits.h"
 #include "GridGeometry.h"
 #include "NodeWindow.h"
 #include "RingTest.h"
@@ -20,50 +21,21 @@ namespace gridwalks {
 inline constexpr int PAIR_MAX_NODES = 128;
 inline constexpr int PAIR_MAX_COLUMNS = 30;
 
-// A set of nodes 0 to 127, bit i for node i.
-struct NodePair {
-  std::uint64_t low = 0;   // nodes 0 to 63
-  std::uint64_t high = 0;  // nodes 64 to 127
-
-  friend constexpr NodePair operator|(NodePair a, NodePair b) { return {a.low | b.low, a.high | b.high}; }
-  friend constexpr NodePair operator&(NodePair a, NodePair b) { return {a.low & b.low, a.high & b.high}; }
-  friend constexpr bool operator==(NodePair a, NodePair b) = default;
-};
-
-// Returns the set holding node (0 to 127) alone, without a branch on the word.
-constexpr NodePair PairOf(int node) {
-  const std::uint64_t bit = std::uint64_t{1} << (node & 63);
-  const std::uint64_t inHigh = static_cast<std::uint64_t>(node >> 6);  // 0 or 1
-  return {bit & (inHigh - 1), bit & (0 - inHigh)};
-}
-
-// Returns whether node (0 to 127) is in the set.
-constexpr bool Holds(NodePair set, int node) { return ((node < 64 ? set.low >> node : set.high >> (node - 64)) & 1) != 0; }
-
-// Returns a without the nodes of b.
-constexpr NodePair Without(NodePair a, NodePair b) { return {a.low & ~b.low, a.high & ~b.high}; }
-
-// Returns the set moved by s places (1 to 63) towards lower node numbers.
-constexpr NodePair Lower(NodePair set, int s) { return {(set.low >> s) | (set.high << (64 - s)), set.high >> s}; }
-
-// Returns the set moved by s places (1 to 63) towards higher node numbers.
-constexpr NodePair Higher(NodePair set, int s) { return {set.low << s, (set.high << s) | (set.low >> (64 - s))}; }
-
 // The grid as the two-word sets see it.
 struct PairGrid {
   int columns = 0;
   int target = 0;
-  NodePair all;          // every node
-  NodePair leavesLeft;   // every node but those of the first column
-  NodePair leavesRight;  // every node but those of the last column
+  NodeBits all;          // every node
+  NodeBits leavesLeft;   // every node but those of the first column
+  NodeBits leavesRight;  // every node but those of the last column
 };
 
-// Returns whether the grid's walks can keep their sets in a NodePair.
+// Returns whether the grid's walks can keep their sets in two words (NodeBits).
 inline bool FitsPair(const GridGeometry& grid) { return grid.nodes <= PAIR_MAX_NODES && grid.columns <= PAIR_MAX_COLUMNS; }
 
 // Returns the grid's sets as pairs (the grid must fit, FitsPair).
 inline PairGrid MakePairGrid(const GridGeometry& grid) {
-  const auto pair = [](const std::array<std::uint64_t, MAX_WORDS>& words) { return NodePair{words[0], words[1]}; };
+  const auto pair = [](const std::array<std::uint64_t, MAX_WORDS>& words) { return NodeBits{words[0], words[1]}; };
   return {grid.columns, grid.target, pair(grid.allNodes), pair(grid.leavesLeft), pair(grid.leavesRight)};
 }
 
@@ -71,7 +43,7 @@ inline PairGrid MakePairGrid(const GridGeometry& grid) {
 // 127), nodes below 0 and beyond 127 as 0: the set as one 128-bit word
 // shifted down by first if it is not negative, then up by -first if it is,
 // both without a branch.
-inline std::uint64_t BitsFrom(NodePair set, int first) {
+inline std::uint64_t BitsFrom(NodeBits set, int first) {
   const __uint128_t whole = (static_cast<__uint128_t>(set.high) << 64) | set.low;
   const int down = first > 0 ? first : 0;
   const int up = down - first;
@@ -81,14 +53,14 @@ inline std::uint64_t BitsFrom(NodePair set, int first) {
 // Returns the 3 by 3 window about node in NodeWindow.h's bit order, cells
 // beyond the grid's top and bottom as 0; those beyond its left and right
 // edges are for the caller to mask.
-inline unsigned WindowAbout(NodePair set, int node, int columns) {
+inline unsigned WindowAbout(NodeBits set, int node, int columns) {
   const std::uint64_t rows = BitsFrom(set, node - columns - 1);
   return static_cast<unsigned>((rows & 7) | ((rows >> columns) & 7) << 3 | ((rows >> (2 * columns)) & 7) << 6);
 }
 
 // Returns set grown by one step up, down, left and right within open.
-inline NodePair Spread(const PairGrid& grid, NodePair set, NodePair open) {
-  const NodePair moved = Lower(set, grid.columns) | Higher(set, grid.columns) | Lower(set & grid.leavesLeft, 1) |
+inline NodeBits Spread(const PairGrid& grid, NodeBits set, NodeBits open) {
+  const NodeBits moved = Lower(set, grid.columns) | Higher(set, grid.columns) | Lower(set & grid.leavesLeft, 1) |
                          Higher(set & grid.leavesRight, 1);
   return set | (moved & open);
 }
@@ -107,32 +79,32 @@ inline NodePair Spread(const PairGrid& grid, NodePair set, NodePair open) {
 // stops growing without the target is cut off and closes; one that stops
 // growing with it is all that stays open; once a single seed is left
 // unresolved, the others having closed, its region is the target's.
-inline NodePair PairCloseCutOff(const PairGrid& grid, NodePair open, int node, unsigned cellBits) {
+inline NodeBits PairCloseCutOff(const PairGrid& grid, NodeBits open, int node, unsigned cellBits) {
   const RunSeeds& seeds = RUN_SEEDS[cellBits];
   const int columns = grid.columns;
   const std::array<int, SIDES> offsets = {-columns, -1, 1, columns};  // in Cell order
-  const auto seedSet = [&](int i) { return PairOf(node + offsets[seeds.side[static_cast<std::size_t>(i)]]); };
+  const auto seedSet = [&](int i) { return NodeBit(node + offsets[seeds.side[static_cast<std::size_t>(i)]]); };
   if (seeds.count == 2) {
     // The common cut in two: the first region to stop settles both.
-    NodePair first = seedSet(0), second = seedSet(1);
+    NodeBits first = seedSet(0), second = seedSet(1);
     for (;;) {
-      const NodePair grownFirst = Spread(grid, first, open), grownSecond = Spread(grid, second, open);
+      const NodeBits grownFirst = Spread(grid, first, open), grownSecond = Spread(grid, second, open);
       const bool firstDone = grownFirst == first, secondDone = grownSecond == second;
       if (firstDone || secondDone) {
-        const NodePair done = firstDone ? first : second;
+        const NodeBits done = firstDone ? first : second;
         return Holds(done, grid.target) ? done : Without(open, done);
       }
       first = grownFirst;
       second = grownSecond;
     }
   }
-  std::array<NodePair, MAX_RUNS> regions;
+  std::array<NodeBits, MAX_RUNS> regions;
   int unresolved = seeds.count;
   for (int i = 0; i < unresolved; ++i) regions[static_cast<std::size_t>(i)] = seedSet(i);
   while (unresolved > 1) {
     for (int i = 0; i < unresolved; ++i) {
-      NodePair& region = regions[static_cast<std::size_t>(i)];
-      const NodePair grown = Spread(grid, region, open);
+      NodeBits& region = regions[static_cast<std::size_t>(i)];
+      const NodeBits grown = Spread(grid, region, open);
       if (grown == region) {
         if (Holds(region, grid.target)) return region;
         open = Without(open, region);

@@ -2,7 +2,7 @@
 
 #include "ProgramStop.h"
 
-namespace common {
+namespace gridwalks {
 
 namespace {
 
@@ -33,4 +33,4 @@ std::int32_t Ran2::FirstValueAbove(double bound) {
 
 void Ran2::GuardFired() { throw platform::ProgramStop{1, "pause in routine RAN2"}; }
 
-}  // namespace common
+}  // namespace gridwalks

@@ -14,7 +14,7 @@
 
 #include "Real.h"
 
-namespace common {
+namespace gridwalks {
 
 class Ran2 {
  public:
@@ -136,4 +136,4 @@ class Ran2 {
   bool initialise_ = true;
 };
 
-}  // namespace common
+}  // namespace gridwalks

@@ -197,7 +197,7 @@ inline constexpr std::array<std::array<StepChoices, 1 << SLOTS>, TARGET_NODE + 1
 
 // Returns the choices of a step from node (0 to 120) with the given available nodes around it.
 inline const StepChoices& StepFrom(NodeBits available, int node) {
-  return STEP_CHOICES[static_cast<std::size_t>(node)][common::OpenSides(available, node)];
+  return STEP_CHOICES[static_cast<std::size_t>(node)][gridwalks::OpenSides(available, node)];
 }
 
 }  // namespace pathwalk::tables

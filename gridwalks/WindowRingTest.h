@@ -30,7 +30,7 @@
 
 namespace pathwalk::ring {
 
-using common::NodeBits;
+using gridwalks::NodeBits;
 
 inline constexpr int RING = 8;
 
@@ -65,7 +65,7 @@ inline constexpr std::array<bool, 512> JOINED_WINDOWS = [] {
 // holds at most one side.
 inline constexpr std::array<std::uint8_t, 512> RUN_SEEDS = [] {
   std::array<std::uint8_t, 512> seeds{};
-  constexpr unsigned SIDES[RING / 2] = {common::SIDE_ABOVE, common::SIDE_RIGHT, common::SIDE_BELOW, common::SIDE_LEFT};
+  constexpr unsigned SIDES[RING / 2] = {gridwalks::SIDE_ABOVE, gridwalks::SIDE_RIGHT, gridwalks::SIDE_BELOW, gridwalks::SIDE_LEFT};
   for (unsigned window = 0; window < 512; ++window) {
     const auto open = [window](int k) { return ((window >> RING_WINDOW_BITS[k % RING]) & 1) != 0; };
     // Each run is labelled by its first neighbour; neighbours k and k + 2
@@ -89,7 +89,7 @@ inline constexpr std::array<std::uint8_t, 512> RUN_SEEDS = [] {
 }();
 
 // For each node: the window bits that lie on the grid. Cells beyond the top
-// and bottom edges come out of common::WindowAround as 0 already; those beyond the
+// and bottom edges come out of gridwalks::WindowAround as 0 already; those beyond the
 // left and right edges would be the ends of the neighbouring rows.
 inline constexpr std::array<std::uint16_t, 121> WINDOW_MASKS = [] {
   std::array<std::uint16_t, 121> masks{};
@@ -103,7 +103,7 @@ inline constexpr std::array<std::uint16_t, 121> WINDOW_MASKS = [] {
 }();
 
 // Returns the open cells of the 3 by 3 window about node (0 to 120), from
-// the window that common::WindowAround returns, as window bits.
+// the window that gridwalks::WindowAround returns, as window bits.
 inline unsigned CellsInWindow(std::uint32_t window, int node) {
   const unsigned cells = (window & 07) | ((window >> 8) & 070) | ((window >> 16) & 0700);
   return cells & WINDOW_MASKS[static_cast<std::size_t>(node)];
@@ -114,7 +114,7 @@ inline unsigned CellsInWindow(std::uint32_t window, int node) {
 namespace pathwalk {
 
 // Returns JoinedAround for node from the window about it that
-// common::WindowAround returns (whether node itself is open does not matter).
+// gridwalks::WindowAround returns (whether node itself is open does not matter).
 inline bool JoinedInWindow(std::uint32_t window, int node) {
   return ring::JOINED_WINDOWS[ring::CellsInWindow(window, node)];
 }
@@ -127,8 +127,8 @@ inline unsigned RunSeedsInWindow(std::uint32_t window, int node) { return ring::
 // Returns whether the open grid neighbours of node (0 to 120) all lie on one
 // run of open cells of the ring of eight cells around it, so that they stay
 // joined to one another without node.
-inline bool JoinedAround(common::NodeBits open, std::int16_t node) {
-  return JoinedInWindow(common::WindowAround(open, node), node);
+inline bool JoinedAround(gridwalks::NodeBits open, std::int16_t node) {
+  return JoinedInWindow(gridwalks::WindowAround(open, node), node);
 }
 
 }  // namespace pathwalk

@@ -26,7 +26,7 @@ std::vector<int> FilledSlots(const DeadEndWalk& walk, int node) {
 class DeadwalkGridTest : public ::testing::Test {
  protected:
   void SetUp() override { walk.BuildGrid(11, 11); }
-  common::Ran2 ran2;
+  gridwalks::Ran2 ran2;
   DeadEndWalk walk{ran2};
 };
 

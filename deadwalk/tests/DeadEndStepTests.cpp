@@ -82,8 +82,8 @@ class DeadwalkStepTest : public ::testing::Test {
     for (std::size_t c = 0; c < choices.size(); ++c) EXPECT_GT(seen[c], 0) << "never chose " << choices[c];
   }
 
-  common::Ran2 ran2;
-  common::Ran2 twin;
+  gridwalks::Ran2 ran2;
+  gridwalks::Ran2 twin;
   DeadEndWalk walk{ran2};
 };
 
@@ -244,7 +244,7 @@ TEST(DeadwalkChooseTest, AValueEqualToABoundTakesTheLowerChoice) {
 }
 
 TEST(DeadwalkChooseTest, DrawsOneValueOfRan2) {
-  common::Ran2 ran2, twin;
+  gridwalks::Ran2 ran2, twin;
   ran2.Seed(123);
   twin.Seed(123);
   DeadEndWalk walk(ran2);
@@ -277,7 +277,7 @@ TEST_F(DeadwalkStepTest, AWeightSumBeyondTheRealRangeIsTheOverflowStop) {
 // single choice or onto the target in slot 0 leaves X as it was.
 TEST(DeadwalkStepArithmeticTest, XToTheLastBitThroughWholeWalks) {
   for (double bias : {0.0, 0.25, 0.5, 0.9, -0.3, -0.8}) {
-    common::Ran2 ran2;
+    gridwalks::Ran2 ran2;
     ran2.Seed(2024);
     DeadEndWalk walk(ran2);
     walk.SetBias(Real::Of(bias));
@@ -355,7 +355,7 @@ TEST(DeadwalkWholeTrialTest, TrialsMatchStepByStep) {
   for (const auto& b : BIASES) {
     for (std::int32_t seed : {0, 4, 12345, 31999}) {
       SCOPED_TRACE(testing::Message() << "bias " << b.bias << " seed " << seed);
-      common::Ran2 wholeDraws, stepDraws;
+      gridwalks::Ran2 wholeDraws, stepDraws;
       wholeDraws.Seed(seed);
       stepDraws.Seed(seed);
       DeadEndWalk whole(wholeDraws), stepped(stepDraws);

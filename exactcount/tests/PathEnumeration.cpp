@@ -63,7 +63,7 @@ std::uint64_t EnumerateAllPaths(int rows, int columns) {
 
 std::uint64_t EnumerateDeadwalkPaths(int rows, int columns) {
   CheckSize(rows, columns);
-  common::Ran2 ran2;
+  gridwalks::Ran2 ran2;
   deadwalk::DeadEndWalk walk(ran2);
   walk.BuildGrid(static_cast<std::int16_t>(rows), static_cast<std::int16_t>(columns));
   Neighbours neighbours;

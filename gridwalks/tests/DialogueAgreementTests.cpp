@@ -72,7 +72,7 @@ DialogueWalk PathwalkWalk(double bias, int seed) {
 }
 
 DialogueWalk DeadwalkWalk(double bias, int seed) {
-  common::Ran2 ran2;
+  gridwalks::Ran2 ran2;
   ran2.Seed(seed);
   deadwalk::DeadEndWalk walk(ran2);
   walk.SetBias(platform::Real::Of(bias));

@@ -35,9 +35,9 @@ reference::Flags ToFlags(const NodeSet<W>& set, int nodes) {
   return flags;
 }
 
-// Returns the set as a NodePair (W of 1 or 2).
+// Returns the set as a NodeBits (W of 1 or 2).
 template <int W>
-gridwalks::NodePair ToPair(const NodeSet<W>& set) {
+gridwalks::NodeBits ToPair(const NodeSet<W>& set) {
   static_assert(W <= 2);
   if constexpr (W == 1)
     return {set.word[0], 0};
@@ -49,7 +49,7 @@ gridwalks::NodePair ToPair(const NodeSet<W>& set) {
 // from the target agrees with the plain flood; when the ring test passes on
 // entering a node, the plain flood closes nothing; when it fails,
 // CloseCutOff leaves exactly what the plain flood leaves, and so does
-// PairCloseCutOff on a grid whose sets fit a NodePair.
+// PairCloseCutOff on a grid whose sets fit two words (NodeBits).
 template <int W>
 void CheckWalkStates(const GridGeometry& grid, double bias, int walks, int& floods) {
   const reference::Grid plain(grid.rows, grid.columns);
@@ -73,7 +73,7 @@ void CheckWalkStates(const GridGeometry& grid, double bias, int walks, int& floo
         ASSERT_EQ(ToFlags(gridwalks::CloseCutOff(grid, set, node, around), grid.nodes), closed) << "step " << k;
         if constexpr (W <= 2) {
           if (gridwalks::FitsPair(grid)) {
-            const gridwalks::NodePair pairs = gridwalks::PairCloseCutOff(gridwalks::MakePairGrid(grid), ToPair(set), node, around);
+            const gridwalks::NodeBits pairs = gridwalks::PairCloseCutOff(gridwalks::MakePairGrid(grid), ToPair(set), node, around);
             ASSERT_TRUE(pairs == ToPair(ToSet<W>(closed))) << "step " << k;
           }
         }

@@ -17,7 +17,7 @@ TEST(CommonRan2, FirstValuesFromTheConstants) {
       {12345, {686380}},
   };
   for (const Case& c : cases) {
-    common::Ran2 generator;
+    gridwalks::Ran2 generator;
     generator.Seed(c.seed);
     for (std::int32_t value : c.tableValues)
       EXPECT_DOUBLE_EQ(generator.RAN2().Value(), value * 1.400512E-6) << "seed " << c.seed;
@@ -31,7 +31,7 @@ std::int32_t StepsFrom(std::int32_t s, int steps) {
 }
 
 TEST(CommonRan2, TableIsFilledOnTheFirstCallOnly) {
-  common::Ran2 generator;
+  gridwalks::Ran2 generator;
   generator.Seed(777);
   EXPECT_TRUE(generator.Initialising());
   EXPECT_EQ(generator.State(), 777);  // the seed waits in the state until the first call
@@ -44,7 +44,7 @@ TEST(CommonRan2, TableIsFilledOnTheFirstCallOnly) {
 }
 
 TEST(CommonRan2, EqualSeedsGiveEqualSequencesInRange) {
-  common::Ran2 a, b, other;
+  gridwalks::Ran2 a, b, other;
   a.Seed(31999);
   b.Seed(31999);
   other.Seed(31998);
@@ -91,7 +91,7 @@ struct PlainRan2 {
 // the cursor's draws, with and without drawing, keep to the same sequence.
 TEST(CommonRan2, FollowsThePlainRuleThroughLongRuns) {
   for (std::int32_t seed : {0, 1, 4, 12345, 31999}) {
-    common::Ran2 generator, cursorGenerator;
+    gridwalks::Ran2 generator, cursorGenerator;
     generator.Seed(seed);
     cursorGenerator.Seed(seed);
     PlainRan2 reference{seed}, cursorReference{seed};
@@ -101,7 +101,7 @@ TEST(CommonRan2, FollowsThePlainRuleThroughLongRuns) {
     }
     // In runs of cursor draws, some skipped: a skipped draw changes nothing.
     for (int run = 0; run < 2000; ++run) {
-      common::Ran2::Cursor cursor = cursorGenerator.Hold();
+      gridwalks::Ran2::Cursor cursor = cursorGenerator.Hold();
       for (int k = 0; k < 100; ++k) {
         const bool draw = (run * 7 + k * 3) % 5 != 0;
         const std::int32_t value = cursorGenerator.DrawValueIf(cursor, draw);
@@ -121,28 +121,28 @@ TEST(CommonRan2, FollowsThePlainRuleThroughLongRuns) {
 // The least values at or above a bound: each splits the values exactly
 // where the numbers pass the bound, and a bound above every number has none.
 TEST(CommonRan2, FirstValueSplitsTheNumbersAtTheBound) {
-  const auto number = [](std::int32_t y) { return static_cast<double>(y) * common::Ran2::SCALE; };
+  const auto number = [](std::int32_t y) { return static_cast<double>(y) * gridwalks::Ran2::SCALE; };
   for (double bound : {0.0, 1e-9, 0.25, 1.0 / 3, 0.5, 0.75, 3.0 / 7, 0.9999992, 1.0, 2.0}) {
-    const std::int32_t atLeast = common::Ran2::FirstValueAtLeast(bound);
-    const std::int32_t above = common::Ran2::FirstValueAbove(bound);
+    const std::int32_t atLeast = gridwalks::Ran2::FirstValueAtLeast(bound);
+    const std::int32_t above = gridwalks::Ran2::FirstValueAbove(bound);
     SCOPED_TRACE(bound);
-    if (atLeast < common::Ran2::MODULUS) {
+    if (atLeast < gridwalks::Ran2::MODULUS) {
       EXPECT_GE(number(atLeast), bound);
     }
     if (atLeast > 0) {
       EXPECT_LT(number(atLeast - 1), bound);
     }
-    if (above < common::Ran2::MODULUS) {
+    if (above < gridwalks::Ran2::MODULUS) {
       EXPECT_GT(number(above), bound);
     }
     if (above > 0) {
       EXPECT_LE(number(above - 1), bound);
     }
   }
-  EXPECT_EQ(common::Ran2::FirstValueAtLeast(0.0), 0);
-  EXPECT_EQ(common::Ran2::FirstValueAbove(0.0), 1);
-  EXPECT_EQ(common::Ran2::FirstValueAtLeast(1.0), common::Ran2::MODULUS);
-  EXPECT_EQ(common::Ran2::FirstValueAbove(number(common::Ran2::MODULUS - 1)), common::Ran2::MODULUS);
+  EXPECT_EQ(gridwalks::Ran2::FirstValueAtLeast(0.0), 0);
+  EXPECT_EQ(gridwalks::Ran2::FirstValueAbove(0.0), 1);
+  EXPECT_EQ(gridwalks::Ran2::FirstValueAtLeast(1.0), gridwalks::Ran2::MODULUS);
+  EXPECT_EQ(gridwalks::Ran2::FirstValueAbove(number(gridwalks::Ran2::MODULUS - 1)), gridwalks::Ran2::MODULUS);
 }
 
 }  // namespace

@@ -145,7 +145,7 @@ TEST(PathwalkStep, ChoicesProbabilitiesAndWeight) {
       walk.Generator().RAN2();
       PlaceWalk(walk, c.prefix, c.bias);
       const std::int32_t stateBefore = walk.Generator().State();
-      common::Ran2 next = walk.Generator();
+      gridwalks::Ran2 next = walk.Generator();
       const double r = next.RAN2().Value();
       walk.Prune();
       walk.Step();
@@ -218,7 +218,7 @@ TEST(PathwalkChoose, FollowsTheRuleAndGivesTwoOnlyForAThirdChoice) {
     walk.Generator().Seed(31999);
     int counts[3] = {0, 0, 0};
     for (int i = 0; i < 20000; ++i) {
-      common::Ran2 next = walk.Generator();
+      gridwalks::Ran2 next = walk.Generator();
       const double r = next.RAN2().Value();
       const int expected = r < c.p0 ? 0 : (c.p0 + c.p1 <= r ? 2 : 1);
       const int k = walk.Choose(Real::Of(c.p0), Real::Of(c.p1));

@@ -96,7 +96,7 @@ TEST(PathwalkRingTest, RunSeedsAreOpenNeighboursOneForEachRun) {
   const struct {
     unsigned side;
     int windowBit;
-  } SIDES[] = {{common::SIDE_ABOVE, 1}, {common::SIDE_LEFT, 3}, {common::SIDE_RIGHT, 5}, {common::SIDE_BELOW, 7}};
+  } SIDES[] = {{gridwalks::SIDE_ABOVE, 1}, {gridwalks::SIDE_LEFT, 3}, {gridwalks::SIDE_RIGHT, 5}, {gridwalks::SIDE_BELOW, 7}};
   for (unsigned window = 0; window < 512; ++window) {
     const unsigned seeds = pathwalk::ring::RUN_SEEDS[window];
     EXPECT_EQ(std::popcount(seeds) <= 1, pathwalk::ring::JOINED_WINDOWS[window]) << "window " << window;
@@ -111,7 +111,7 @@ TEST(PathwalkRingTest, RunSeedsAreOpenNeighboursOneForEachRun) {
     EXPECT_EQ(seeds == 0, openNeighbours == 0) << "window " << window;
   }
   // Above and right joined through the corner between them, below apart: two runs.
-  EXPECT_EQ(pathwalk::ring::RUN_SEEDS[(1u << 1) | (1u << 2) | (1u << 5) | (1u << 7)], common::SIDE_ABOVE | common::SIDE_BELOW);
+  EXPECT_EQ(pathwalk::ring::RUN_SEEDS[(1u << 1) | (1u << 2) | (1u << 5) | (1u << 7)], gridwalks::SIDE_ABOVE | gridwalks::SIDE_BELOW);
 }
 
 }  // namespace
