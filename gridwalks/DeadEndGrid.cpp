@@ -15,17 +15,9 @@ DeadEndWalk::DeadEndWalk(gridwalks::Ran2& source) : ran2(source) {
 
 namespace {
 
-using Slots = std::array<std::int16_t, DeadEndWalk::SLOTS>;
-
-// Stores the neighbour in the first empty slot.
-constexpr void AddToSlots(Slots& slots, std::int16_t neighbour) {
-  for (std::int16_t& slot : slots) {
-    if (slot < 0) {
-      slot = neighbour;
-      return;
-    }
-  }
-}
+using Slots = gridwalks::NodeSlots;
+using gridwalks::AddToSlots;
+static_assert(DeadEndWalk::SLOTS == gridwalks::NODE_SLOTS);
 
 // Fills table with the moves of a rows by columns grid: down, up in the inner
 // columns, right, left in the inner rows.
@@ -84,16 +76,7 @@ constexpr std::array<std::int8_t, DeadEndWalk::TABLE_NODES + 1> SCORES = [] {
   return scores;
 }();
 
-// The weight pattern of n choices (2 or 3) at the given scores, as
-// DeadEndWalk::WeightPattern works it out from the slots.
-constexpr std::uint8_t PatternOf(int n, int d0, int d1, int d2) {
-  const int third = n == 3;
-  const int sum = d0 + d1 + third * d2;
-  const auto side = [n, sum](int d) { return (d * n > sum) + (d * n >= sum); };
-  return static_cast<std::uint8_t>(27 * third + side(d0) + 3 * side(d1) + 9 * third * side(d2));
-}
-
-// For every node and set of unvisited sides (common's side bits): what a step from it does.
+// For every node and set of unvisited sides (GridBits.h's side bits): what a step from it does.
 constexpr std::array<std::array<DeadEndWalk::StepChoices, gridwalks::SIDE_SETS>, DeadEndWalk::TARGET + 1> STEP_CHOICES = [] {
   std::array<std::array<DeadEndWalk::StepChoices, gridwalks::SIDE_SETS>, DeadEndWalk::TARGET + 1> steps{};
   for (int node = 0; node <= DeadEndWalk::TARGET; ++node) {
@@ -115,7 +98,7 @@ constexpr std::array<std::array<DeadEndWalk::StepChoices, gridwalks::SIDE_SETS>,
       else if (step.nodes[0] == DeadEndWalk::TARGET || n == 1)
         step.kind = DeadEndWalk::MOVE_ON;
       else
-        step.kind = PatternOf(n, d[0], d[1], d[2]);
+        step.kind = static_cast<std::uint8_t>(gridwalks::WeightPatternOf(n, d[0], d[1], d[2]));
     }
   }
   return steps;

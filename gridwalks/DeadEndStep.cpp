@@ -42,17 +42,8 @@ int DeadEndWalk::Choose(Real p0, Real p1) { return ChooseFor(ran2.RAN2(), p0, p1
 
 std::size_t DeadEndWalk::WeightPattern() const {
   const auto& slots = neighbourTable[Index(currentNode)];
-  const int n = choiceCount;
-  if (n != 2 && n != 3) return NO_PATTERN;
-  const int third = n == 3;  // slot 2 counts for three choices only
   // The kept slots hold nodes, whose scores are their distances.
-  const int d0 = Score(slots[0]), d1 = Score(slots[1]), d2 = third * Score(slots[2]);
-  const int sum = d0 + d1 + d2;
-  // A score is above the mean sum / n exactly when score * n > sum: the mean
-  // of a few small integers as a double lies far closer than 1/3 to its exact
-  // value, and is exact when that is a whole number.
-  const auto side = [n, sum](int d) { return static_cast<std::size_t>((d * n > sum) + (d * n >= sum)); };
-  return static_cast<std::size_t>(27 * third) + side(d0) + 3 * side(d1) + static_cast<std::size_t>(9 * third) * side(d2);
+  return gridwalks::WeightPatternOf(choiceCount, Score(slots[0]), Score(slots[1]), Score(slots[2]));
 }
 
 std::array<Real, 3> DeadEndWalk::WorkOutProbabilities() const {
@@ -112,18 +103,6 @@ void DeadEndWalk::Step() {
   MoveOnTo(next);
 }
 
-std::array<Real, 3> DeadEndWalk::PatternProbabilities(std::size_t pattern) const {
-  const std::size_t n = pattern < 27 ? 2 : 3;
-  const Real one = Real::Of(1.0);
-  std::array<Real, 3> w{};
-  std::size_t sides = pattern % 27;  // base 3, slot 0 lowest: 0 below the mean, 1 at it, 2 above
-  for (std::size_t k = 0; k < n; ++k, sides /= 3) w[k] = sides % 3 == 2 ? one + bias : sides % 3 == 0 ? one - bias : one;
-  Real s;
-  for (std::size_t k = 0; k < n; ++k) s = s + w[k];
-  for (Real& weight : w) weight = weight / s;
-  return w;
-}
-
 void DeadEndWalk::SetBias(Real value) {
   bias = value;
   weighedKnown.fill(false);
@@ -137,10 +116,10 @@ bool DeadEndWalk::WeighAllPatterns() {
   // With each weight above 0 and at most 2 (so a sum of at most 6), nothing
   // here can leave the range of a real.
   for (std::size_t pattern = 0; pattern < PATTERNS; ++pattern) {
-    weighed[pattern] = PatternProbabilities(pattern);
+    weighed[pattern] = gridwalks::PatternProbabilities(pattern, bias);
     weighedKnown[pattern] = true;
     const std::array<Real, 3>& p = weighed[pattern];
-    const std::size_t n = pattern < 27 ? 2 : 3;
+    const std::size_t n = gridwalks::PatternChoices(pattern);
     for (std::size_t k = 0; k < n; ++k)
       if (!(p[k] > Real() && p[k] <= one)) return false;
     if (n == 2 && gridwalks::Ran2::FirstValueAbove((p[0] + p[1]).Value()) != gridwalks::Ran2::MODULUS) return false;
@@ -211,7 +190,7 @@ void DeadEndWalk::WalkLean() {
         // As Step does: the probabilities on the pattern's first use, then
         // Choose, then the division, each with its own checks.
         if (!weighedKnown[choices.kind]) {
-          weighed[choices.kind] = PatternProbabilities(choices.kind);
+          weighed[choices.kind] = gridwalks::PatternProbabilities(choices.kind, bias);
           weighedKnown[choices.kind] = true;
         }
         const std::array<Real, 3>& p = weighed[choices.kind];

@@ -16,6 +16,7 @@
 #include "GridBits.h"
 #include "Ran2.h"
 #include "Real.h"
+#include "WeightPatterns.h"
 
 namespace deadwalk {
 
@@ -106,11 +107,6 @@ class DeadEndWalk {
   // scores by the step's real arithmetic: weights 1 + bias away from the
   // target and 1 - bias towards it, divided by their sum.
   std::array<platform::Real, 3> WorkOutProbabilities() const;
-  // Returns the probabilities of a weight pattern by the step's real
-  // arithmetic: 1 + bias for a choice above the mean score, 1 - bias below
-  // it, 1 at it, each divided by their sum; the cells beyond n are 0 divided
-  // by the sum. A fault of the arithmetic stops the program as in the step.
-  std::array<platform::Real, 3> PatternProbabilities(std::size_t pattern) const;
   // Works out every pattern's probabilities and returns whether a trial may
   // check X's range once, at its end, with the same outcome as a check after
   // every step: true when the bias lies strictly between -1 and 1, so that
@@ -125,8 +121,8 @@ class DeadEndWalk {
   template <bool CHECKED>
   void WalkLean();
 
-  static constexpr std::size_t PATTERNS = 54;  // 27 weight patterns for each of n = 2 and n = 3
-  static constexpr std::size_t NO_PATTERN = PATTERNS;
+  static constexpr std::size_t PATTERNS = gridwalks::WEIGHT_PATTERNS;
+  static constexpr std::size_t NO_PATTERN = gridwalks::NO_WEIGHT_PATTERN;
 
  public:
   // What a step does from a node whose slots are those of the full grid, for
@@ -145,7 +141,7 @@ class DeadEndWalk {
   static constexpr std::uint8_t DEAD_END = PATTERNS + 1;
   static constexpr std::uint8_t FOUR_CHOICES = PATTERNS + 2;
   // Returns the choices of a step from node (0 to 120) whose unvisited
-  // neighbours lie on the given sides (common's side bits; a side without a
+  // neighbours lie on the given sides (GridBits.h's side bits; a side without a
   // slot counts for nothing).
   static const StepChoices& StepFor(int node, unsigned unvisitedSides);
 

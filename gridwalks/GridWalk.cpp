@@ -88,18 +88,6 @@ void GridWalk::WeighChoices(std::size_t pattern) {
   }
 }
 
-std::array<Real, CELLS> GridWalk::PatternProbabilities(std::size_t pattern) const {
-  const std::size_t n = pattern < 27 ? 2 : 3;
-  const Real one = Real::FromInt(1);
-  std::array<Real, CELLS> p{};
-  std::size_t sides = pattern % 27;  // base 3, slot 0 lowest: 0 below the mean, 1 at it, 2 above
-  for (std::size_t k = 0; k < n; ++k, sides /= 3) p[k] = sides % 3 == 2 ? one + bias_ : sides % 3 == 0 ? one - bias_ : one;
-  Real sum;
-  for (std::size_t k = 0; k < n; ++k) sum = sum + p[k];
-  for (Real& cell : p) cell = cell / sum;
-  return p;
-}
-
 void GridWalk::SetBias(Real bias) {
   bias_ = bias;
   weighedKnown_.fill(false);
@@ -114,10 +102,10 @@ bool GridWalk::WeighAllPatterns() {
   // here can leave the range of a real.
   for (std::size_t pattern = 0; pattern < PATTERNS; ++pattern) {
     WeighedStep& step = weighed_[pattern];
-    step.p = PatternProbabilities(pattern);
+    step.p = gridwalks::PatternProbabilities(pattern, bias_);
     step.bound = step.p[0] + step.p[1];
     weighedKnown_[pattern] = true;
-    const std::size_t n = pattern < 27 ? 2 : 3;
+    const std::size_t n = gridwalks::PatternChoices(pattern);
     for (std::size_t k = 0; k < n; ++k)
       if (!(step.p[k] > Real() && step.p[k] <= one)) return false;
     if (n == 2 && gridwalks::Ran2::FirstValueAtLeast(step.bound.Value()) != gridwalks::Ran2::MODULUS) return false;
@@ -311,7 +299,7 @@ void GridWalk::WalkChecked() {
       // Choose, then the division, each with its own checks.
       WeighedStep& step = weighed_[choices.kind];
       if (!weighedKnown_[choices.kind]) {
-        step.p = PatternProbabilities(choices.kind);
+        step.p = gridwalks::PatternProbabilities(choices.kind, bias_);
         weighedKnown_[choices.kind] = true;
       }
       const auto k = static_cast<std::size_t>(Choose(step.p[0], step.p[1]));

@@ -11,6 +11,7 @@
 #include "GridBits.h"
 #include "Ran2.h"
 #include "Real.h"
+#include "WeightPatterns.h"
 
 namespace pathwalk {
 
@@ -119,11 +120,6 @@ class GridWalk {
   std::size_t WeightPattern() const;
   // Sets p from the scores of the current node's choices by the step's real arithmetic.
   void WorkOutProbabilities();
-  // Returns the probabilities of a weight pattern by the step's real
-  // arithmetic: 1 + bias for a choice above the mean score, 1 - bias below
-  // it, 1 at it, each divided by their sum; the cells beyond n are 0 divided
-  // by the sum. A fault of the arithmetic stops the program as in the step.
-  std::array<platform::Real, CELLS> PatternProbabilities(std::size_t pattern) const;
   // Works out every pattern's probabilities and bound and returns whether a
   // trial may check X's range once, at its end, with the same outcome as a
   // check after every step: true when the bias lies strictly between -1 and
@@ -140,7 +136,7 @@ class GridWalk {
   void WalkUnchecked();
   void WalkChecked();
 
-  static constexpr std::size_t PATTERNS = 54;  // 27 weight patterns for each of n = 2 and n = 3
+  static constexpr std::size_t PATTERNS = gridwalks::WEIGHT_PATTERNS;
 
   // The probabilities of a weight pattern and the bound p0 + p1 of Choose.
   struct WeighedStep {

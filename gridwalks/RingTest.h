@@ -12,7 +12,18 @@
 // run leads from a to b inside A', and putting it in place of a, v, b gives
 // a path from the target to u inside A'. Hence A' is closed too, and a flood
 // would close nothing. Cells beyond the grid's edge count as closed, so a
-// run never leaves the grid.
+// run never leaves the grid. The flood never spreads from the start node, so
+// the argument needs the start node out of A (it is on every walk's path).
+//
+// In a walk the test is sharp as well. The path, the regions closed before
+// and the space beyond the grid's edge form one wall, connected when
+// diagonal steps count; the closed ring cells between two runs belong to it,
+// so v and the wall close a curve that parts the two runs, and they lie in
+// different parts of A'. Every flood that runs therefore closes some node.
+//
+// The rule on the ring is written once here (RingJoined); the any-grid walks
+// read it in Cell order, the dialogue's walk in its window bits
+// (WindowRingTest.h).
 
 #include <array>
 #include <cstdint>
@@ -35,21 +46,27 @@ inline unsigned CellBits(const NodeSet<W>& open, const Cells& cells) {
 // two beside it.
 inline constexpr std::array<int, CELLS> RING = {ABOVE, ABOVE_RIGHT, RIGHT, BELOW_RIGHT, BELOW, BELOW_LEFT, LEFT, ABOVE_LEFT};
 
-// For each set of open cells: whether the open grid neighbours lie on at most
-// one run of open cells along the ring. Runs are counted as open neighbours
-// less the links between neighbours at places k and k + 2 through an open
-// corner between them; four links close the ring into one run.
+// Returns whether the open grid neighbours lie on at most one run of open
+// cells along the ring, where open(place) tells whether the ring's place
+// (0 to 7, clockwise from the cell above, taken mod 8) is open. Runs are
+// counted as open neighbours less the links between neighbours at places k
+// and k + 2 through an open corner between them; four links close the ring
+// into one run.
+template <class OpenPlace>
+constexpr bool RingJoined(OpenPlace open) {
+  int neighbours = 0, links = 0;
+  for (int place = 0; place < CELLS; place += 2) {
+    neighbours += open(place);
+    links += open(place) && open(place + 1) && open(place + 2);
+  }
+  return links == 4 || neighbours - links <= 1;
+}
+
+// For each set of open cells (CellBits): whether they pass the ring test.
 inline constexpr std::array<bool, 1 << CELLS> JOINED_RINGS = [] {
   std::array<bool, 1 << CELLS> joined{};
-  for (unsigned bits = 0; bits < joined.size(); ++bits) {
-    const auto open = [bits](int place) { return ((bits >> RING[static_cast<std::size_t>(place % CELLS)]) & 1) != 0; };
-    int neighbours = 0, links = 0;
-    for (int place = 0; place < CELLS; place += 2) {
-      neighbours += open(place);
-      links += open(place) && open(place + 1) && open(place + 2);
-    }
-    joined[bits] = links == 4 || neighbours - links <= 1;
-  }
+  for (unsigned bits = 0; bits < joined.size(); ++bits)
+    joined[bits] = RingJoined([bits](int place) { return ((bits >> RING[static_cast<std::size_t>(place % CELLS)]) & 1) != 0; });
   return joined;
 }();
 

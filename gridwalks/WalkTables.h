@@ -10,20 +10,14 @@
 #include <cstdint>
 
 #include "GridWalk.h"
+#include "WeightPatterns.h"
 
 namespace pathwalk::tables {
 
-using Slots = std::array<std::int16_t, SLOTS>;
-
-// Writes neighbour into the first of the slots that holds a negative value.
-constexpr void AddToSlots(Slots& slots, std::int16_t neighbour) {
-  for (std::int16_t& slot : slots) {
-    if (slot < 0) {
-      slot = neighbour;
-      return;
-    }
-  }
-}
+using Slots = gridwalks::NodeSlots;
+using gridwalks::AddToSlots;
+using gridwalks::WeightPatternOf;
+static_assert(SLOTS == gridwalks::NODE_SLOTS);
 
 // Fills table with the neighbours of a rows by columns grid: above, left, right, below.
 template <std::size_t NODES>
@@ -82,22 +76,8 @@ inline constexpr std::array<std::int8_t, MAX_NODE + 2> DISTANCES = [] {
 // Returns the distance of node (from -1) from the target in grid steps.
 constexpr int Distance(std::int16_t node) { return DISTANCES[static_cast<std::size_t>(node + 1)]; }
 
-inline constexpr std::size_t PATTERNS = 54;  // 27 for each of n = 2 and n = 3
-inline constexpr std::size_t NO_PATTERN = PATTERNS;
-
-// Returns the weight pattern of n choices at the given distances from the
-// target: n and, for each choice, whether its score lies below, at or above
-// the mean score (0, 1, 2); NO_PATTERN unless n is 2 or 3. A score is above
-// the mean sum / n exactly when score * n > sum: the mean of a few small
-// integers as a double lies far closer than 1/3 to its exact value, and is
-// exact when that is a whole number.
-constexpr std::size_t WeightPatternOf(int n, int d0, int d1, int d2) {
-  if (n != 2 && n != 3) return NO_PATTERN;
-  const int third = n == 3;  // the third distance counts for three choices only
-  const int sum = d0 + d1 + third * d2;
-  const auto side = [n, sum](int d) { return static_cast<std::size_t>((d * n > sum) + (d * n >= sum)); };
-  return static_cast<std::size_t>(27 * third) + side(d0) + 3 * side(d1) + static_cast<std::size_t>(9 * third) * side(d2);
-}
+inline constexpr std::size_t PATTERNS = gridwalks::WEIGHT_PATTERNS;
+inline constexpr std::size_t NO_PATTERN = gridwalks::NO_WEIGHT_PATTERN;
 
 // For every node and pattern of available slots (bit k for slot k): the
 // weight pattern of a step from the node whose slots are those of the full

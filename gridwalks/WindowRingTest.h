@@ -1,32 +1,13 @@
 #pragma once
-// The local test that tells when entering a node cannot cut anything off.
-//
-// Call a set of available nodes closed when it is exactly the set that the
-// flood from the target over it reaches. Let A be closed, let the walk enter
-// one node v, and let A' be A without v. If v was not in A, A' is A.
-// Otherwise take any u in A'. The flood over A reached u along a path of
-// nodes of A from the target; if the path misses v it lies in A'. If it
-// passes v, the nodes a and b before and after v on it are grid neighbours
-// of v in A'. Consecutive cells of the ring of eight cells around v are grid
-// neighbours of one another, so when all available grid neighbours of v lie
-// on one run of available ring cells, that run leads from a to b inside A',
-// and putting it in place of a, v, b gives a path from the target to u inside
-// A'. Hence the flood over A' reaches all of A' (and the target, which is not
-// v): A' is closed, and pruning would rewrite every flag to the value it
-// already has. The flood never spreads from the start node, so the argument
-// needs the start node out of A (it is on every walk's path).
-//
-// In a walk the test is sharp as well. The path, the regions closed before
-// and the space beyond the grid's edge form one wall, connected when
-// diagonal steps count; the unavailable ring cells between two runs belong
-// to it, so v and the wall close a curve that parts the two runs, and they
-// lie in different parts of A'. Every flood that runs therefore closes some
-// node.
+// The ring test of RingTest.h (its rule and why it holds are there) on the
+// dialogue's 11 by 11 grid, read from the 3 by 3 window about a node that
+// WindowAround cuts from the 128-bit set of open nodes.
 
 #include <array>
 #include <cstdint>
 
 #include "GridBits.h"
+#include "RingTest.h"
 
 namespace pathwalk::ring {
 
@@ -42,25 +23,16 @@ inline constexpr int RING = 8;
 inline constexpr int RING_WINDOW_BITS[RING] = {1, 2, 5, 8, 7, 6, 3, 0};
 
 // For each window: whether the open grid neighbours form at most one run
-// along the ring. Runs are counted as open neighbours less the links between
-// neighbours k and k + 2 through an open cell k + 1 between them; four links
-// close the ring into one run.
+// along the ring (gridwalks::RingJoined).
 inline constexpr std::array<bool, 512> JOINED_WINDOWS = [] {
   std::array<bool, 512> joined{};
-  for (unsigned window = 0; window < 512; ++window) {
-    const auto open = [window](int k) { return ((window >> RING_WINDOW_BITS[k % RING]) & 1) != 0; };
-    int neighbours = 0, links = 0;
-    for (int k = 0; k < RING; k += 2) {
-      neighbours += open(k);
-      links += open(k) && open(k + 1) && open(k + 2);
-    }
-    joined[window] = links == 4 || neighbours - links <= 1;
-  }
+  for (unsigned window = 0; window < 512; ++window)
+    joined[window] = gridwalks::RingJoined([window](int k) { return ((window >> RING_WINDOW_BITS[k % RING]) & 1) != 0; });
   return joined;
 }();
 
 // For each window: one open grid neighbour of each run, as a side set
-// (common's side bits): the first of the run clockwise from the node above.
+// (GridBits.h's side bits): the first of the run clockwise from the node above.
 // The neighbours are joined, as JOINED_WINDOWS tells, exactly when the set
 // holds at most one side.
 inline constexpr std::array<std::uint8_t, 512> RUN_SEEDS = [] {
