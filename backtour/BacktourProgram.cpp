@@ -59,6 +59,7 @@ void BacktourProgram::RunSearch(std::int16_t start) {
   search_.SetStartSquare(start);
   search_.PrepareSearch();
   search_.SearchStep(1);
+  if (search_.Aborted()) console_.WriteLine("Aborted!");
   WriteBacktrackCount();
   ShowTour();
   PrintMoveTable();

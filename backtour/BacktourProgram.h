@@ -9,8 +9,8 @@
 
 #include "Console.h"
 #include "Graphics.h"
-#include "KnightSearch.h"
-#include "TourDrawing.h"
+#include "backtour/KnightSearch.h"
+#include "backtour/TourDrawing.h"
 
 namespace backtour {
 
@@ -20,7 +20,7 @@ class BacktourProgram {
   static constexpr std::int32_t STEPS_WITHOUT_BACKTRACK = 63;
 
   BacktourProgram(platform::Console& console, platform::GraphicsScreen& graphics)
-      : console_(console), graphics_(graphics), search_(console), drawing_(graphics, search_) {}
+      : console_(console), graphics_(graphics), search_(), drawing_(graphics, search_) {}
 
   // Runs one run after another until a negative start square is given.
   void Run();

@@ -1,4 +1,4 @@
-#include "KnightSearch.h"
+#include "backtour/KnightSearch.h"
 
 #include <cstdlib>
 #include <utility>
@@ -36,6 +36,7 @@ void KnightSearch::PrepareSearch() {
   degree[At(LIST_END)] = LIST_END;
   searchCount = 0;
   finished = false;
+  aborted = false;
   visitIndex[At(startSquare)] = 0;
   path[0] = startSquare;
   // The reserved square may lie off the board (start squares 54 to 63); its entry is then never read.
@@ -76,7 +77,7 @@ int KnightSearch::NearlyCutOffCount(int c) const {
 void KnightSearch::CountStep() {
   ++searchCount;
   if (searchCount == ABORT_COUNT) {
-    console_.WriteLine("Aborted!");
+    aborted = true;
     finished = true;
   }
 }

@@ -9,8 +9,6 @@
 #include <array>
 #include <cstdint>
 
-#include "Console.h"
-
 namespace backtour {
 
 class KnightSearch {
@@ -35,9 +33,6 @@ class KnightSearch {
   using NeighbourRow = std::array<std::int16_t, NEIGHBOUR_SLOTS>;
   using SquareTable = std::array<std::int16_t, TABLE_SIZE>;
 
-  // The console receives the "Aborted!" line.
-  explicit KnightSearch(platform::Console& console) : console_(console) {}
-
   // Returns whether squares p and q of the board are a knight's move apart.
   static bool IsKnightMove(int p, int q);
 
@@ -59,6 +54,8 @@ class KnightSearch {
   std::int16_t StartSquare() const { return startSquare; }
   std::int32_t SearchCount() const { return searchCount; }
   bool Finished() const { return finished; }
+  // Returns whether the last search gave up at its ABORT_COUNT-th counted step.
+  bool Aborted() const { return aborted; }
   // Returns the square of each move number, -1 for a move not made.
   const SquareTable& Path() const { return path; }
   // Returns the move number of each square, -1 for a square off the path.
@@ -79,13 +76,13 @@ class KnightSearch {
   // Returns the table entry of square s (used for every index, so each access stays unsigned).
   static std::size_t At(int s) { return static_cast<std::size_t>(s); }
 
-  platform::Console& console_;
   std::array<NeighbourRow, TABLE_SIZE> neighbours{};
   SquareTable degree{};
   SquareTable path{};
   SquareTable visitIndex{};
   std::int32_t searchCount = 0;
   bool finished = false;
+  bool aborted = false;
   std::int16_t startSquare = 0;
 };
 

@@ -1,4 +1,4 @@
-#include "TourDrawing.h"
+#include "backtour/TourDrawing.h"
 
 namespace backtour {
 

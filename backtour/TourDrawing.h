@@ -7,7 +7,7 @@
 #include <string>
 
 #include "Graphics.h"
-#include "KnightSearch.h"
+#include "backtour/KnightSearch.h"
 
 namespace backtour {
 

@@ -8,10 +8,7 @@
 #include <map>
 #include <vector>
 
-#include "Console.h"
-#include "KnightSearch.h"
-#include "LineInput.h"
-#include "TextOutput.h"
+#include "backtour/KnightSearch.h"
 
 namespace backtour {
 namespace {
@@ -41,7 +38,6 @@ class BacktourSearch : public ::testing::Test {
  protected:
   // Prepares and runs a whole search from the start square.
   void Search(int start) {
-    output.Clear();
     search.SetStartSquare(static_cast<std::int16_t>(start));
     search.PrepareSearch();
     search.SearchStep(1);
@@ -54,10 +50,7 @@ class BacktourSearch : public ::testing::Test {
   }
   int Degree(int s) const { return search.Degree()[static_cast<std::size_t>(s)]; }
 
-  platform::ScriptInput input{""};
-  platform::StringOutput output;
-  platform::Console console{input, output, false};
-  KnightSearch search{console};
+  KnightSearch search;
 };
 
 TEST_F(BacktourSearch, IsKnightMoveCases) {
@@ -161,7 +154,7 @@ TEST_F(BacktourSearch, TourFromSquareZeroWithoutBacktracking) {
   }
   EXPECT_EQ(search.SearchCount(), 63);
   EXPECT_TRUE(search.Finished());
-  EXPECT_EQ(output.Text(), "");
+  EXPECT_FALSE(search.Aborted());
 }
 
 // Checks that the path is a knight path from the start, -1 behind its end, that
@@ -215,7 +208,7 @@ TEST_F(BacktourSearch, BacktrackCountOfEveryStartSquare) {
     EXPECT_TRUE(search.Finished());
     const int expected = backtracks[static_cast<std::size_t>(start)];
     if (expected == A) {
-      EXPECT_EQ(output.Text(), "Aborted!\r\n");
+      EXPECT_TRUE(search.Aborted());
       const int left = leftOff.at(start);
       EXPECT_EQ(PathLength(), 64 - left);
       if (start == 7 || start == 13 || start == 14) {
@@ -227,7 +220,7 @@ TEST_F(BacktourSearch, BacktrackCountOfEveryStartSquare) {
       ExpectConsistentPath(search, start, 64 - left);
       continue;
     }
-    EXPECT_EQ(output.Text(), "");
+    EXPECT_FALSE(search.Aborted());
     if (expected == L) {
       EXPECT_GT(search.SearchCount() - 63, 1000);
       EXPECT_LT(search.SearchCount(), KnightSearch::ABORT_COUNT);
@@ -243,11 +236,11 @@ TEST_F(BacktourSearch, EachSearchIsIndependentOfTheOneBefore) {
   Search(0);
   const KnightSearch::SquareTable fresh = search.Path();
   Search(7);
-  ASSERT_EQ(output.Text(), "Aborted!\r\n");
+  ASSERT_TRUE(search.Aborted());
   Search(0);
   EXPECT_EQ(search.Path(), fresh);
   EXPECT_EQ(search.SearchCount(), 63);
-  EXPECT_EQ(output.Text(), "");
+  EXPECT_FALSE(search.Aborted());
 }
 
 }  // namespace

@@ -4,12 +4,9 @@
 
 #include <vector>
 
-#include "Console.h"
 #include "Graphics.h"
-#include "KnightSearch.h"
-#include "LineInput.h"
-#include "TextOutput.h"
-#include "TourDrawing.h"
+#include "backtour/KnightSearch.h"
+#include "backtour/TourDrawing.h"
 
 namespace backtour {
 namespace {
@@ -30,10 +27,7 @@ class BacktourDrawing : public ::testing::Test {
     return {graphics.Operations().begin() + 1, graphics.Operations().end()};
   }
 
-  platform::ScriptInput input{""};
-  platform::StringOutput output;
-  platform::Console console{input, output, false};
-  KnightSearch search{console};
+  KnightSearch search;
   platform::RecordingGraphics graphics;
   TourDrawing drawing{graphics, search};
 };
