@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "KnightSearch.h"
+#include "rotatour/KnightSearch.h"
 
 namespace rotatour {
 namespace {

@@ -1,4 +1,4 @@
-#include "KnightSearch.h"
+#include "rotatour/KnightSearch.h"
 
 #include <algorithm>
 #include <cstdlib>

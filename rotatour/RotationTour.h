@@ -9,9 +9,9 @@
 
 #include "Console.h"
 #include "Graphics.h"
-#include "KnightSearch.h"
+#include "rotatour/KnightSearch.h"
 #include "PlatformRandom.h"
-#include "TourDrawing.h"
+#include "rotatour/TourDrawing.h"
 
 namespace rotatour {
 

@@ -1,4 +1,4 @@
-#include "TourDrawing.h"
+#include "rotatour/TourDrawing.h"
 
 namespace rotatour {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "Graphics.h"
-#include "KnightSearch.h"
+#include "rotatour/KnightSearch.h"
 
 namespace rotatour {
 

@@ -9,7 +9,7 @@
 #include <set>
 #include <vector>
 
-#include "KnightSearch.h"
+#include "rotatour/KnightSearch.h"
 
 namespace rotatour_testing {
 

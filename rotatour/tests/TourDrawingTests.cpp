@@ -1,11 +1,11 @@
-#include "TourDrawing.h"
+#include "rotatour/TourDrawing.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "Graphics.h"
-#include "KnightSearch.h"
+#include "rotatour/KnightSearch.h"
 #include "TourChecks.h"
 
 namespace {
