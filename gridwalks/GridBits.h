@@ -39,11 +39,11 @@ struct NodeBits {
 inline constexpr int ROW_BITS = 11;  // nodes per row: the distance between rows in bits
 inline constexpr int GRID_BIT_COUNT = ROW_BITS * ROW_BITS;  // nodes 0 to 120
 
-// Returns the set holding node (0 to 127) alone, without a branch on the word.
+// Returns the set holding node (0 to 127) alone. The choice of word stays a
+// choice: a form with masks instead measured slower in the dialogues' walks
+// and no faster in the estimate mode's.
 constexpr NodeBits NodeBit(int node) {
-  const std::uint64_t bit = std::uint64_t{1} << (node & 63);
-  const std::uint64_t inHigh = static_cast<std::uint64_t>(node >> 6);  // 0 or 1
-  return {bit & (inHigh - 1), bit & (0 - inHigh)};
+  return node < 64 ? NodeBits{std::uint64_t{1} << node, 0} : NodeBits{0, std::uint64_t{1} << (node - 64)};
 }
 
 // Returns whether node (0 to 127) is in the set.
