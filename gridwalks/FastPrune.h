@@ -59,7 +59,7 @@ inline gridwalks::NodeBits Spread(gridwalks::NodeBits set, gridwalks::NodeBits o
 // entered node and left open without it, where open with node was closed
 // (exactly what the flood over it reached) and holds neither the start nor
 // node. seeds holds one open neighbour of node for each run of open ring
-// cells about it (RunSeedsInWindow), at least two.
+// places about it (RunSeedsInWindow), at least two.
 //
 // Every open node then lies in the target's part of open or in the part of
 // a seed (it was joined to the target, if through node then through one of

@@ -89,14 +89,14 @@ inline std::uint32_t WindowAround(NodeBits open, int node) {
 inline constexpr unsigned SIDE_ABOVE = 1, SIDE_LEFT = 2, SIDE_RIGHT = 4, SIDE_BELOW = 8;
 inline constexpr unsigned SIDE_SETS = 16;
 
-// Returns which of the four cells next to a node are open, as a side set,
+// Returns which of the four places next to a node are open, as a side set,
 // from the window about it that WindowAround returns.
 constexpr unsigned SidesInWindow(std::uint32_t window) {
   return ((window >> 1) & SIDE_ABOVE) | ((window >> 10) & SIDE_LEFT) | ((window >> 11) & SIDE_RIGHT) |
          ((window >> 20) & SIDE_BELOW);
 }
 
-// Returns which of the four cells next to node (0 to 120) are open, as a side
+// Returns which of the four places next to node (0 to 120) are open, as a side
 // set. A bit for a side beyond the grid's edge means nothing.
 inline unsigned OpenSides(NodeBits open, int node) { return SidesInWindow(WindowAround(open, node)); }
 

@@ -2,7 +2,7 @@
 // The shape of an R by C grid as the walks see it: node = row * C + column,
 // the start node 0 in the top-left corner and the target R * C - 1 in the
 // bottom-right one; the masks and the row shift of the flood; and, for every
-// node, the eight cells around it.
+// node, the eight places around it.
 
 #include <array>
 #include <cstdint>
@@ -15,14 +15,14 @@ namespace gridwalks {
 inline constexpr int MIN_SIDE = 2;
 inline constexpr int MAX_NODES = 64 * MAX_WORDS;
 
-// The cells around a node, in this order: the four grid neighbours above,
+// The places around a node, in this order: the four grid neighbours above,
 // left, right and below (the sides of a step table's index, bits 0 to 3),
 // then the corners above left, above right, below left and below right.
-// A cell beyond the grid's edge holds the node itself: the node that the
-// walk stands on is never open, so such a cell reads as closed.
-enum Cell : int { ABOVE, LEFT, RIGHT, BELOW, ABOVE_LEFT, ABOVE_RIGHT, BELOW_LEFT, BELOW_RIGHT, CELLS };
+// A place beyond the grid's edge holds the node itself: the node that the
+// walk stands on is never open, so such a place reads as closed.
+enum Place : int { ABOVE, LEFT, RIGHT, BELOW, ABOVE_LEFT, ABOVE_RIGHT, BELOW_LEFT, BELOW_RIGHT, PLACES };
 inline constexpr int SIDES = 4;
-using Cells = std::array<std::int16_t, CELLS>;
+using Places = std::array<std::int16_t, PLACES>;
 
 struct GridGeometry {
   int rows = 0;
@@ -34,7 +34,7 @@ struct GridGeometry {
   std::array<std::uint64_t, MAX_WORDS> allNodes{};
   std::array<std::uint64_t, MAX_WORDS> leavesLeft{};   // every node but those of the first column
   std::array<std::uint64_t, MAX_WORDS> leavesRight{};  // every node but those of the last column
-  std::vector<Cells> cells;                            // per node
+  std::vector<Places> places;                           // per node
 
   // Returns the row and the column of a node.
   int Row(int node) const { return node / columns; }

@@ -115,7 +115,7 @@ bool GridWalk::WeighAllPatterns() {
 
 void GridWalk::BuildFastSteps() {
   for (std::size_t pattern = 0; pattern < PATTERNS; ++pattern)
-    for (std::size_t k = 0; k < CELLS; ++k) divisors_[pattern][k] = weighed_[pattern].p[k].Value();
+    for (std::size_t k = 0; k < MAX_CHOICES; ++k) divisors_[pattern][k] = weighed_[pattern].p[k].Value();
   divisors_[tables::MOVE_ON] = {1.0, 1.0, 1.0};
   std::array<std::int32_t, PATTERNS> firstOne{}, firstTwo{};
   for (std::size_t pattern = 0; pattern < PATTERNS; ++pattern) {
@@ -128,7 +128,7 @@ void GridWalk::BuildFastSteps() {
       FastStep& step = fastSteps_[node][open];
       // Slots beyond the choices (never taken here) repeat the first, so that
       // every slot names a grid node.
-      for (std::size_t k = 0; k < CELLS; ++k)
+      for (std::size_t k = 0; k < MAX_CHOICES; ++k)
         step.nodes[k] = choices.nodes[k] == tables::NONE ? choices.nodes[0] : choices.nodes[k];
       step.kind = choices.kind;
       const bool weighed = choices.kind < PATTERNS;
@@ -141,7 +141,7 @@ void GridWalk::BuildFastSteps() {
 void GridWalk::WorkOutProbabilities() {
   const auto& slots = neighbours_[static_cast<std::size_t>(currentNode_)];
   const auto n = static_cast<std::size_t>(choiceCount_);
-  for (std::size_t k = 0; k < CELLS; ++k) p_[k] = Real::FromInt(Score(slots[k]));
+  for (std::size_t k = 0; k < MAX_CHOICES; ++k) p_[k] = Real::FromInt(Score(slots[k]));
   Real sum;
   for (std::size_t k = 0; k < n; ++k) sum = sum + p_[k];
   const Real mean = sum / Real::FromInt(choiceCount_);
@@ -156,7 +156,7 @@ void GridWalk::WorkOutProbabilities() {
   }
   sum = Real();
   for (std::size_t k = 0; k < n; ++k) sum = sum + p_[k];
-  for (std::size_t k = 0; k < CELLS; ++k) p_[k] = p_[k] / sum;
+  for (std::size_t k = 0; k < MAX_CHOICES; ++k) p_[k] = p_[k] / sum;
 }
 
 void GridWalk::Step() {

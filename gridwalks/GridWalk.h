@@ -11,6 +11,7 @@
 #include "GridBits.h"
 #include "Ran2.h"
 #include "Real.h"
+#include "StepTable.h"
 #include "WeightPatterns.h"
 
 namespace pathwalk {
@@ -27,7 +28,7 @@ inline constexpr std::int16_t NO_NODE = -1;
 inline constexpr int SLOTS = 4;          // neighbour slots per node
 inline constexpr int MAX_NODE = 1000;    // the tables have room for nodes 0 to MAX_NODE
 inline constexpr int PATH_SIZE = 2002;   // path entries
-inline constexpr int CELLS = 3;          // probability cells: a step has at most three choices
+using gridwalks::MAX_CHOICES;  // a step has at most three choices, each with its probability
 
 // Which form Prune takes: the fast one over 128-bit sets, or the layered
 // reference form over 256-bit sets. Both leave exactly the same flags.
@@ -60,7 +61,7 @@ class GridWalk {
   // until it stands on the target. The reference form runs StartTrial, then
   // Prune and Step. The fast form keeps the walk in locals, reads each
   // step's choices from tables built when the bias is set and leaves the
-  // neighbour table, the choice count and the probability cells alone; its
+  // neighbour table, the choice count and the probabilities alone; its
   // draws, path and X are those of the reference form, and so are its
   // run-time errors: at a bias strictly between -1 and 1 it checks X's range
   // once, at the end (X only grows, so it is out of range at the end if it
@@ -93,7 +94,7 @@ class GridWalk {
   std::int16_t ChoiceCount() const { return choiceCount_; }
   // Returns X, the walk's weight.
   platform::Real Weight() const { return weight_; }
-  // Returns probability cell k of the last step that weighed its choices.
+  // Returns the probability of choice k of the last step that weighed its choices.
   platform::Real Probability(int k) const { return p_[static_cast<std::size_t>(k)]; }
   platform::Real Bias() const { return bias_; }
   // Sets the bias and forgets the probabilities worked out for the one before.
@@ -140,7 +141,7 @@ class GridWalk {
 
   // The probabilities of a weight pattern and the bound p0 + p1 of Choose.
   struct WeighedStep {
-    std::array<platform::Real, CELLS> p;
+    std::array<platform::Real, MAX_CHOICES> p;
     platform::Real bound;
   };
 
@@ -150,7 +151,7 @@ class GridWalk {
   // slot 1 or 2 and the least that chooses slot 2. A step that moves on
   // draws nothing and takes slot 0.
   struct FastStep {
-    std::array<std::uint8_t, CELLS> nodes;
+    std::array<std::uint8_t, MAX_CHOICES> nodes;
     std::uint8_t kind;
     std::int32_t firstOne;
     std::int32_t firstTwo;
@@ -166,12 +167,12 @@ class GridWalk {
   std::int16_t choiceCount_ = 0;
   platform::Real weight_ = platform::Real::FromInt(1);
   platform::Real bias_;
-  std::array<platform::Real, CELLS> p_{};
+  std::array<platform::Real, MAX_CHOICES> p_{};
   std::array<WeighedStep, PATTERNS> weighed_{};  // p for each pattern met at this bias
   std::array<bool, PATTERNS> weighedKnown_{};
   bool xCheckedOnce_ = false;  // the bias lets a trial check X's range once, at its end
   std::array<std::array<FastStep, 1 << SLOTS>, TARGET_NODE + 1> fastSteps_{};  // by node and open sides
-  std::array<std::array<double, CELLS>, PATTERNS + 1> divisors_{};  // p by kind; a move on divides by 1
+  std::array<std::array<double, MAX_CHOICES>, PATTERNS + 1> divisors_{};  // p by kind; a move on divides by 1
   gridwalks::Ran2 ran2_;
 };
 

@@ -138,9 +138,9 @@ class GridWalker {
     GuardedSet<W> open(start);
     const std::uint16_t* const masks = windowMasks_.data();
     const int columns = grid_.columns;
-    // Returns the open cells about a node (CellBits), and in bit 8 whether they pass the ring test.
+    // Returns the open places about a node (PlaceBits), and in bit 8 whether they pass the ring test.
     const auto around = [&open, masks, columns](int at) {
-      return static_cast<unsigned>(WINDOW_CELLS[open.Window(at, columns) & masks[at]]);
+      return static_cast<unsigned>(WINDOW_PLACES[open.Window(at, columns) & masks[at]]);
     };
     constexpr unsigned SIDE_BITS = (1u << SIDES) - 1;
     int node = 0;
@@ -166,11 +166,11 @@ class GridWalker {
       trace.Enter(node);
       if (node == target) return {x, length, grid_.nodes - 1 - length, false};
       open.Remove(node);
-      const unsigned cells = around(node);
-      sides = cells & SIDE_BITS;
+      const unsigned places = around(node);
+      sides = places & SIDE_BITS;
       if constexpr (K == WalkKind::Pruned) {
-        if (!(cells & WINDOW_JOINED)) [[unlikely]] {
-          open.Store(CloseCutOff(grid_, open.Load(), node, cells & ((1u << CELLS) - 1)));
+        if (!(places & WINDOW_JOINED)) [[unlikely]] {
+          open.Store(CloseCutOff(grid_, open.Load(), node, places & ((1u << PLACES) - 1)));
           sides = around(node) & SIDE_BITS;
         }
       }
@@ -192,14 +192,14 @@ class GridWalker {
   };
   using Factors = std::array<double, MAX_CHOICES>;
 
-  // Returns the open cells about node in the set (CellBits), and in bit 8 whether they pass the ring test.
-  unsigned CellsAbout(NodeBits open, int node) const {
-    return WINDOW_CELLS[WindowAbout(open, node, pairGrid_.columns) & windowMasks_[static_cast<std::size_t>(node)]];
+  // Returns the open places about node in the set (PlaceBits), and in bit 8 whether they pass the ring test.
+  unsigned PlacesAbout(NodeBits open, int node) const {
+    return WINDOW_PLACES[WindowAbout(open, node, pairGrid_.columns) & windowMasks_[static_cast<std::size_t>(node)]];
   }
 
   // The pruned walk with its open set in two words (NodeBits). The windows about all
   // three choices are read while the draw decides among them; entering the
-  // choice changes no cell of the ring about it.
+  // choice changes no place of the ring about it.
   template <class Source, class Trace>
   TrialOutcome WalkPair(Source& next, Trace& trace) const {
     const PairStep* const steps = pairSteps_.data();
@@ -210,7 +210,7 @@ class GridWalker {
     int node = 0;
     int length = 0;
     double x = 1;
-    unsigned sides = CellsAbout(open, node) & SIDE_BITS;
+    unsigned sides = PlacesAbout(open, node) & SIDE_BITS;
     trace.Enter(node);
     for (;;) {
       const PairStep& step = steps[(static_cast<std::size_t>(node) << SIDES) | sides];
@@ -224,15 +224,15 @@ class GridWalker {
       const unsigned slot = static_cast<unsigned>(u >= step.firstBound) + static_cast<unsigned>(u >= step.secondBound);
       x *= factors[step.weighing][slot];
       node = static_cast<int>((step.nodes >> (8 * slot)) & 0xFF);
-      const unsigned cells = CellsAbout(open, node);
+      const unsigned places = PlacesAbout(open, node);
       ++length;
       trace.Enter(node);
       if (node == target) return {x, length, grid_.nodes - 1 - length, false};
       open = Without(open, NodeBit(node));
-      sides = cells & SIDE_BITS;
-      if (!(cells & WINDOW_JOINED)) [[unlikely]] {
-        open = PairCloseCutOff(pairGrid_, open, node, cells & ((1u << CELLS) - 1));
-        sides = CellsAbout(open, node) & SIDE_BITS;
+      sides = places & SIDE_BITS;
+      if (!(places & WINDOW_JOINED)) [[unlikely]] {
+        open = PairCloseCutOff(pairGrid_, open, node, places & ((1u << PLACES) - 1));
+        sides = PlacesAbout(open, node) & SIDE_BITS;
       }
     }
   }

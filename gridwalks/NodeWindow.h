@@ -1,8 +1,8 @@
 #pragma once
 // The walk's open set kept between guard words, so that the 3 by 3 window
-// of cells about any node can be read with three funnel shifts and no test
-// of the grid's edges: cells above the first row and below the last read
-// from the guard words, which stay 0, and the cells that a row's end would
+// of places about any node can be read with three funnel shifts and no test
+// of the grid's edges: places above the first row and below the last read
+// from the guard words, which stay 0, and the places that a row's end would
 // wrap to are masked off per node.
 
 #include <array>
@@ -16,18 +16,18 @@ namespace gridwalks {
 
 // The 3 by 3 window about a node as 9 bits: 0 to 2 the row above, 3 to 5 its
 // own row (4 the node itself), 6 to 8 the row below, left to right.
-inline constexpr std::array<int, CELLS> WINDOW_BIT_OF_CELL = {1, 3, 5, 7, 0, 2, 6, 8};  // in Cell order
+inline constexpr std::array<int, PLACES> WINDOW_BIT_OF_PLACE = {1, 3, 5, 7, 0, 2, 6, 8};  // in Place order
 
-// For every window: its cells as CellBits gives them (bits 0 to 7), and in
+// For every window: its places as PlaceBits gives them (bits 0 to 7), and in
 // bit 8 whether they pass the ring test.
-inline constexpr std::array<std::uint16_t, 512> WINDOW_CELLS = [] {
-  std::array<std::uint16_t, 512> cells{};
+inline constexpr std::array<std::uint16_t, 512> WINDOW_PLACES = [] {
+  std::array<std::uint16_t, 512> places{};
   for (unsigned window = 0; window < 512; ++window) {
     unsigned bits = 0;
-    for (std::size_t k = 0; k < CELLS; ++k) bits |= ((window >> WINDOW_BIT_OF_CELL[k]) & 1) << k;
-    cells[window] = static_cast<std::uint16_t>(bits | static_cast<unsigned>(JOINED_RINGS[bits]) << 8);
+    for (std::size_t k = 0; k < PLACES; ++k) bits |= ((window >> WINDOW_BIT_OF_PLACE[k]) & 1) << k;
+    places[window] = static_cast<std::uint16_t>(bits | static_cast<unsigned>(JOINED_RINGS[bits]) << 8);
   }
-  return cells;
+  return places;
 }();
 
 inline constexpr unsigned WINDOW_JOINED = 1u << 8;
@@ -67,7 +67,7 @@ class GuardedSet {
     const auto bit = static_cast<std::size_t>(node + 64 * W);
     words_[bit >> 6] &= ~(std::uint64_t{1} << (bit & 63));
   }
-  // Returns the window about node, cells beyond the grid's top and bottom as
+  // Returns the window about node, places beyond the grid's top and bottom as
   // 0; those beyond its left and right edges are for the caller to mask.
   unsigned Window(int node, int columns) const {
     return Triple(node - columns - 1) | Triple(node - 1) << 3 | Triple(node + columns - 1) << 6;

@@ -50,7 +50,7 @@ inline std::uint64_t BitsFrom(NodeBits set, int first) {
   return static_cast<std::uint64_t>(whole >> down) << up;
 }
 
-// Returns the 3 by 3 window about node in NodeWindow.h's bit order, cells
+// Returns the 3 by 3 window about node in NodeWindow.h's bit order, places
 // beyond the grid's top and bottom as 0; those beyond its left and right
 // edges are for the caller to mask.
 inline unsigned WindowAbout(NodeBits set, int node, int columns) {
@@ -65,13 +65,13 @@ inline NodeBits Spread(const PairGrid& grid, NodeBits set, NodeBits open) {
   return set | (moved & open);
 }
 
-// The walk has just entered node, failing the ring test with the open cells
-// cellBits (CellBits) about it, and open, closed before (RingTest.h), has
+// The walk has just entered node, failing the ring test with the open places
+// placeBits (PlaceBits) about it, and open, closed before (RingTest.h), has
 // lost it. Returns open closed again: without every region that no longer
 // reaches the target.
 //
 // Every region of open holds a seed (an open neighbour of each run of open
-// cells about node, from RUN_SEEDS): it held a node joined to the target
+// places about node, from RUN_SEEDS): it held a node joined to the target
 // through node, so through one of node's open neighbours, which shares a
 // region with its run's seed. The target's region is one of them. So the
 // regions of the seeds grow side by side, a step at a time, and the work
@@ -79,10 +79,10 @@ inline NodeBits Spread(const PairGrid& grid, NodeBits set, NodeBits open) {
 // stops growing without the target is cut off and closes; one that stops
 // growing with it is all that stays open; once a single seed is left
 // unresolved, the others having closed, its region is the target's.
-inline NodeBits PairCloseCutOff(const PairGrid& grid, NodeBits open, int node, unsigned cellBits) {
-  const RunSeeds& seeds = RUN_SEEDS[cellBits];
+inline NodeBits PairCloseCutOff(const PairGrid& grid, NodeBits open, int node, unsigned placeBits) {
+  const RunSeeds& seeds = RUN_SEEDS[placeBits];
   const int columns = grid.columns;
-  const std::array<int, SIDES> offsets = {-columns, -1, 1, columns};  // in Cell order
+  const std::array<int, SIDES> offsets = {-columns, -1, 1, columns};  // in Place order
   const auto seedSet = [&](int i) { return NodeBit(node + offsets[seeds.side[static_cast<std::size_t>(i)]]); };
   if (seeds.count == 2) {
     // The common cut in two: the first region to stop settles both.

@@ -153,7 +153,7 @@ NodeSet<W> CloseIfCutOff(const GridGeometry& grid, const NodeSet<W>& open, NodeS
 // The walk has just entered node, and open, closed before (RingTest.h), has
 // lost it. Returns open closed again: without every region that no longer
 // reaches the target. Every such region holds an open neighbour of node, so
-// floods from one open neighbour of each run of open cells around it (at
+// floods from one open neighbour of each run of open places around it (at
 // most three) find them. The floods grow side by side, one round each in
 // turn, so that the work follows the smaller regions, which are the ones cut
 // off: a flood that stops growing without the target is a region cut off
@@ -162,14 +162,14 @@ NodeSet<W> CloseIfCutOff(const GridGeometry& grid, const NodeSet<W>& open, NodeS
 // is left unresolved, its region holds the target: the walk stood on node
 // in a closed set, so one of its neighbours reaches the target without it.
 template <int W>
-NodeSet<W> CloseCutOff(const GridGeometry& grid, NodeSet<W> open, int node, unsigned cellBits) {
-  const RunSeeds& seeds = RUN_SEEDS[cellBits];
-  const Cells& cells = grid.cells[static_cast<std::size_t>(node)];
+NodeSet<W> CloseCutOff(const GridGeometry& grid, NodeSet<W> open, int node, unsigned placeBits) {
+  const RunSeeds& seeds = RUN_SEEDS[placeBits];
+  const Places& places = grid.places[static_cast<std::size_t>(node)];
   std::array<NodeSet<W>, MAX_RUNS> reached{};
   std::array<bool, MAX_RUNS> pending{};
   int unresolved = seeds.count;
   for (int i = 0; i < seeds.count; ++i) {
-    Add(reached[static_cast<std::size_t>(i)], cells[static_cast<std::size_t>(seeds.side[static_cast<std::size_t>(i)])]);
+    Add(reached[static_cast<std::size_t>(i)], places[static_cast<std::size_t>(seeds.side[static_cast<std::size_t>(i)])]);
     pending[static_cast<std::size_t>(i)] = true;
   }
   while (unresolved > 1) {

@@ -65,12 +65,12 @@ StepTable BuildStepTable(const GridGeometry& grid, WalkKind kind, double bias) {
   table.entries.resize(static_cast<std::size_t>(grid.nodes) << SIDES);
   for (int node = 0; node < grid.nodes; ++node) {
     const std::vector<int> slots = SlotSides(grid, kind, node);
-    const Cells& cells = grid.cells[static_cast<std::size_t>(node)];
+    const Places& places = grid.places[static_cast<std::size_t>(node)];
     for (unsigned open = 0; open < (1u << SIDES); ++open) {
       StepEntry& entry = table.entries[(static_cast<std::size_t>(node) << SIDES) | open];
       std::vector<int> choices;
       for (const int side : slots)
-        if ((open >> side) & 1) choices.push_back(cells[static_cast<std::size_t>(side)]);
+        if ((open >> side) & 1) choices.push_back(places[static_cast<std::size_t>(side)]);
       // The start node's two neighbours and the node the walk came from
       // leave at most three open slots; four occur only in states no walk
       // reaches, and those entries are never read.

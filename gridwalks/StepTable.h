@@ -59,7 +59,7 @@ struct Weighing {
 };
 
 struct StepTable {
-  std::vector<StepEntry> entries;  // index node * 16 + open sides (bit k for side k of the Cell order)
+  std::vector<StepEntry> entries;  // index node * 16 + open sides (bit k for side k of the Place order)
   std::vector<Weighing> weighings;  // the distinct ones, a few per table
 };
 
@@ -68,7 +68,7 @@ struct StepTable {
 // double arithmetic: scores, their mean, weights, their sum, in slot order.
 std::array<double, MAX_CHOICES> ChoiceProbabilities(const std::array<int, MAX_CHOICES>& distances, int count, double bias);
 
-// Returns the slots of a node in the given walk's order, as sides (Cell
+// Returns the slots of a node in the given walk's order, as sides (Place
 // numbers), leaving out sides beyond the grid and moves that walk's grid
 // leaves out.
 std::vector<int> SlotSides(const GridGeometry& grid, WalkKind kind, int node);

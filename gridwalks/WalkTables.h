@@ -96,7 +96,7 @@ inline constexpr std::array<std::array<std::uint8_t, 1 << SLOTS>, TARGET_NODE + 
   return patterns;
 }();
 
-// For every node and set of open cells next to it (bit 0 above, 1 left, 2
+// For every node and set of open nodes next to it (bit 0 above, 1 left, 2
 // right, 3 below): which of its full grid's slots hold open nodes (bit k for
 // slot k). The slots list the sides that lie on the grid, in that order.
 inline constexpr std::array<std::array<std::uint8_t, 1 << SLOTS>, TARGET_NODE + 1> KEPT_SLOTS = [] {
@@ -144,7 +144,7 @@ inline constexpr std::array<std::array<std::uint64_t, 1 << SLOTS>, TARGET_NODE +
 // where the step's mean score divides by a count of 0. (Four open sides
 // never occur: every node but the start is entered from a neighbour.)
 struct StepChoices {
-  std::array<std::uint8_t, CELLS> nodes;
+  std::array<std::uint8_t, MAX_CHOICES> nodes;
   std::uint8_t kind;
 };
 
@@ -160,7 +160,7 @@ inline constexpr std::array<std::array<StepChoices, 1 << SLOTS>, TARGET_NODE + 1
       const CompactPlan& plan = COMPACT_PLANS[kept];
       StepChoices& step = steps[node][open];
       step.nodes.fill(NONE);
-      for (int k = 0; k < plan.count && k < CELLS; ++k) {
+      for (int k = 0; k < plan.count && k < MAX_CHOICES; ++k) {
         const auto from = static_cast<std::size_t>(plan.shift[static_cast<std::size_t>(k)] / 16);
         step.nodes[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(FULL_GRID[node][from]);
       }

@@ -50,7 +50,7 @@ constexpr std::size_t PatternChoices(std::size_t pattern) { return pattern < 27 
 
 // Returns the probabilities of a weight pattern at the bias by the step's
 // real arithmetic: 1 + bias for a choice above the mean score, 1 - bias
-// below it, 1 at it, each divided by their sum; the cells beyond n are 0
+// below it, 1 at it, each divided by their sum; the probabilities beyond n are 0
 // divided by the sum. A fault of the arithmetic stops the program as in the
 // step.
 inline std::array<platform::Real, 3> PatternProbabilities(std::size_t pattern, platform::Real bias) {
@@ -61,7 +61,7 @@ inline std::array<platform::Real, 3> PatternProbabilities(std::size_t pattern, p
   for (std::size_t k = 0; k < n; ++k, sides /= 3) p[k] = sides % 3 == 2 ? one + bias : sides % 3 == 0 ? one - bias : one;
   platform::Real sum;
   for (std::size_t k = 0; k < n; ++k) sum = sum + p[k];
-  for (platform::Real& cell : p) cell = cell / sum;
+  for (platform::Real& probability : p) probability = probability / sum;
   return p;
 }
 

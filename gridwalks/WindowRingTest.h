@@ -17,8 +17,8 @@ inline constexpr int RING = 8;
 
 // The 3 by 3 window about a node as 9 bits: 0 to 2 the row above, 3 to 5
 // its own row (4 the node itself), 6 to 8 the row below, left to right. The
-// ring of eight cells, clockwise from the node above, in window bits: the
-// even cells are the node's grid neighbours, each odd cell lies between the
+// ring of eight places, clockwise from the node above, in window bits: the
+// even places are the node's grid neighbours, each odd place lies between the
 // two neighbours beside it.
 inline constexpr int RING_WINDOW_BITS[RING] = {1, 2, 5, 8, 7, 6, 3, 0};
 
@@ -41,7 +41,7 @@ inline constexpr std::array<std::uint8_t, 512> RUN_SEEDS = [] {
   for (unsigned window = 0; window < 512; ++window) {
     const auto open = [window](int k) { return ((window >> RING_WINDOW_BITS[k % RING]) & 1) != 0; };
     // Each run is labelled by its first neighbour; neighbours k and k + 2
-    // join when the cell between them is open too.
+    // join when the place between them is open too.
     int run[RING / 2] = {-1, -1, -1, -1};
     for (int k = 0; k < RING; k += 2)
       if (open(k)) run[k / 2] = k / 2;
@@ -60,7 +60,7 @@ inline constexpr std::array<std::uint8_t, 512> RUN_SEEDS = [] {
   return seeds;
 }();
 
-// For each node: the window bits that lie on the grid. Cells beyond the top
+// For each node: the window bits that lie on the grid. Places beyond the top
 // and bottom edges come out of gridwalks::WindowAround as 0 already; those beyond the
 // left and right edges would be the ends of the neighbouring rows.
 inline constexpr std::array<std::uint16_t, 121> WINDOW_MASKS = [] {
@@ -74,11 +74,11 @@ inline constexpr std::array<std::uint16_t, 121> WINDOW_MASKS = [] {
   return masks;
 }();
 
-// Returns the open cells of the 3 by 3 window about node (0 to 120), from
+// Returns the open places of the 3 by 3 window about node (0 to 120), from
 // the window that gridwalks::WindowAround returns, as window bits.
-inline unsigned CellsInWindow(std::uint32_t window, int node) {
-  const unsigned cells = (window & 07) | ((window >> 8) & 070) | ((window >> 16) & 0700);
-  return cells & WINDOW_MASKS[static_cast<std::size_t>(node)];
+inline unsigned PlacesInWindow(std::uint32_t window, int node) {
+  const unsigned places = (window & 07) | ((window >> 8) & 070) | ((window >> 16) & 0700);
+  return places & WINDOW_MASKS[static_cast<std::size_t>(node)];
 }
 
 }  // namespace pathwalk::ring
@@ -88,16 +88,16 @@ namespace pathwalk {
 // Returns JoinedAround for node from the window about it that
 // gridwalks::WindowAround returns (whether node itself is open does not matter).
 inline bool JoinedInWindow(std::uint32_t window, int node) {
-  return ring::JOINED_WINDOWS[ring::CellsInWindow(window, node)];
+  return ring::JOINED_WINDOWS[ring::PlacesInWindow(window, node)];
 }
 
-// Returns one open grid neighbour of node for each run of open ring cells
+// Returns one open grid neighbour of node for each run of open ring places
 // about it, as a side set, from the window about it: a single side (or
 // none) when JoinedInWindow holds.
-inline unsigned RunSeedsInWindow(std::uint32_t window, int node) { return ring::RUN_SEEDS[ring::CellsInWindow(window, node)]; }
+inline unsigned RunSeedsInWindow(std::uint32_t window, int node) { return ring::RUN_SEEDS[ring::PlacesInWindow(window, node)]; }
 
 // Returns whether the open grid neighbours of node (0 to 120) all lie on one
-// run of open cells of the ring of eight cells around it, so that they stay
+// run of open places of the ring of eight places around it, so that they stay
 // joined to one another without node.
 inline bool JoinedAround(gridwalks::NodeBits open, std::int16_t node) {
   return JoinedInWindow(gridwalks::WindowAround(open, node), node);

@@ -65,7 +65,7 @@ void CheckWalkStates(const GridGeometry& grid, double bias, int walks, int& floo
       const reference::Flags closed = reference::Flood(neighbours, open);
       const NodeSet<W> set = ToSet<W>(open);
       ASSERT_EQ(ToFlags(gridwalks::FloodFromTarget(grid, set), grid.nodes), closed) << "step " << k;
-      const unsigned around = gridwalks::CellBits(set, grid.cells[static_cast<std::size_t>(node)]);
+      const unsigned around = gridwalks::PlaceBits(set, grid.places[static_cast<std::size_t>(node)]);
       if (gridwalks::JoinedAround(around)) {
         ASSERT_EQ(closed, open) << "the ring test passed, but entering node " << node << " cut something off";
       } else {
