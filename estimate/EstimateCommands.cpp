@@ -26,6 +26,7 @@
 #include "ShardFile.h"
 #include "StandardOutput.h"
 #include "StopSignals.h"
+#include "TracePlot.h"
 #include "TextOutput.h"
 
 namespace estimate {
@@ -46,6 +47,7 @@ struct EstimateOptions {
   std::string seed;
   std::string shard;
   std::string trace;
+  std::string plot;
   int jobs = 1;
   bool json = false;
 };
@@ -158,11 +160,18 @@ int RunEstimate(const EstimateOptions& options, const samplers::Sampler& sampler
     }
   }
 
+  // The plot's file is made before any trial, so that a place it cannot be written stops the run at once.
+  if (!options.plot.empty()) {
+    std::FILE* plotFile = std::fopen(options.plot.c_str(), "wb");
+    if (plotFile == nullptr) return platform::WriteFailureStatus(errno, options.plot);
+    std::fclose(plotFile);
+  }
+
   RunSetup setup;
   setup.seed = parameters.seed;
   setup.plan = BlockPlan{parameters.trials, shard.index, shard.count, BlockTrialsOf(parameters)};
   setup.jobs = options.jobs;
-  setup.traced = traced;
+  setup.traced = traced || !options.plot.empty();
 
   // The exact count, where quick, is found while the trials run.
   std::future<std::optional<ExactCount>> exact;
@@ -209,6 +218,11 @@ int RunEstimate(const EstimateOptions& options, const samplers::Sampler& sampler
   const int status = platform::WriteStandardOutput(SummaryOutput(summary, options.json, trace));
   if (traced) {
     if (const int error = traceFile.Close(); error != 0) return platform::WriteFailureStatus(error, options.trace);
+  }
+  if (!options.plot.empty()) {
+    const auto exactValue = summary.exact ? std::optional<double>(summary.exact->value) : std::nullopt;
+    if (const int written = WriteTracePlot(options.plot, TracePlot(parameters, result.trace, exactValue)))
+      return written;
   }
   return status != 0 ? status : stopStatus;
 }
@@ -289,6 +303,10 @@ std::vector<platform::ModeCommand> AddEstimateCommands(CLI::App& program, const 
       ->type_name("FILE")
       ->check(CLI::Validator(
           [](std::string& text) { return text.empty() ? std::string("the file name is empty") : std::string(); }, ""))
+      ->excludes(shard);
+  estimate->add_option("--plot", estimateOptions->plot, "Plot the running estimate and its band to FILE (.svg, .png)")
+      ->type_name("FILE")
+      ->check(CLI::Validator([](std::string& file) { return PlotFileProblem(file); }, "", ""))
       ->excludes(shard);
 
   const auto mergeOptions = std::make_shared<MergeOptions>();

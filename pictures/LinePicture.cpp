@@ -1,5 +1,7 @@
 #include "LinePicture.h"
 
+#include <numbers>
+
 namespace pictures {
 namespace {
 
@@ -33,7 +35,7 @@ void DrawLinePicture(cairo_t* context, const LinePicture& picture, int scale) {
   StrokeLines(context, picture.path);
   if (picture.start) {
     UseColour(context, START_COLOUR);
-    cairo_arc(context, picture.start->x + 0.5, picture.start->y + 0.5, MARK_HALF_SIZE, 0, 2 * 3.14159265358979323846);
+    cairo_arc(context, picture.start->x + 0.5, picture.start->y + 0.5, MARK_HALF_SIZE, 0, 2 * std::numbers::pi);
     cairo_fill(context);
   }
   if (picture.end) {

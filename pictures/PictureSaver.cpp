@@ -9,6 +9,7 @@
 #include "ImageFile.h"
 #include "LinePicture.h"
 #include "ProgramStop.h"
+#include "StandardOutput.h"
 #include "TextOutput.h"
 
 namespace pictures {
@@ -101,8 +102,7 @@ void PictureSaver::WritePending() {
     }
     if (subject_) WriteTextFile(stem + ".json", PictureJson(settings_.program, number, *subject_));
   } catch (const FileWriteError& error) {
-    std::fprintf(stderr, "write error: %s\n", error.what());
-    std::fflush(stderr);
+    platform::WriteMessage(std::string("write error: ") + error.what());
     throw platform::ProgramStop{platform::DescriptorOutput::WRITE_ERROR_EXIT, ""};
   }
   written_.push_back(name);

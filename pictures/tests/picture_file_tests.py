@@ -266,45 +266,74 @@ def bad_options(bin_dir):
         check(result.returncode == 2 and "option of the dialogue" in result.stderr.decode(), "--save-pictures count")
 
 
+def drawn_paths(element):
+    """Yields the path elements drawn on the page: those outside the definitions (the glyphs of the text)."""
+    for child in element:
+        if child.tag == SVG + "defs":
+            continue
+        if child.tag == SVG + "path":
+            yield child
+        yield from drawn_paths(child)
+
+
+def plot_shapes(file):
+    """Returns the black shapes of the plot's SVG file: the strokes of one run of straight segments as
+    (number of segments, dashed) pairs, and the number of dots and rings (the points' marks)."""
+    root = ElementTree.parse(file).getroot()
+    check(root.tag == SVG + "svg", f"{file}: the plot is no SVG")
+    check((root.get("width"), root.get("height")) in (("800px", "500px"), ("800", "500")), f"{file}: not 800 by 500")
+    strokes, marks = [], 0
+    for element in drawn_paths(root):
+        style = element.get("style", "")
+        d = element.get("d", "")
+        black = stroke_colour(element) == (0, 0, 0) or "fill:rgb(0%,0%,0%)" in style
+        if not black:
+            continue
+        if "C" in d and d.count("M") <= 2:
+            marks += 1  # a circle: four curves
+        elif "fill:none" in style and d.count("M") == 1 and not re.search("[CZz]", d):
+            strokes.append((d.count("L"), "stroke-dasharray" in style))
+    return strokes, marks
+
+
 def plot(bin_dir):
     pathwalk = os.path.join(bin_dir, "pathwalk")
     with tempfile.TemporaryDirectory() as top:
-        trials = 3000
-        svg = os.path.join(top, "run.svg")
-        result = run(pathwalk, ["estimate", "--trials", str(trials), "--seed", "3", "--jobs", "2", "--grid", "5x5",
-                                "--json", "--plot", svg, "--trace", os.path.join(top, "run.csv")], "")
-        check(result.returncode == 0, f"estimate --plot: exit {result.returncode}: {result.stderr.decode()}")
-        summary = json.loads(result.stdout)
-        with open(os.path.join(top, "run.csv")) as stream:
-            trace = [line.split(",") for line in stream.read().splitlines()[1:]]
-        points = [row for row in trace if row[1]]
-        root = ElementTree.parse(svg).getroot()
-        check(root.tag == SVG + "svg", "the plot is no SVG")
-        # The estimate: one polyline through a point at each trace point; its marks, one each.
-        shapes = {}
-        for element in root.iter(SVG + "path"):
-            shapes.setdefault(element.get("id", ""), []).append(element)
-        lines = [e for e in root.iter(SVG + "path") if stroke_colour(e) == (0, 0, 0)]
-        polylines = [e for e in lines if len(re.findall("L", e.get("d", ""))) == len(points) - 1
-                     and len(re.findall("M", e.get("d", ""))) == 1]
-        check(polylines, f"no line through the {len(points)} trace points")
-        check(summary.get("exact"), "5x5 has an exact count")
-        dashed = [e for e in root.iter(SVG + "path") if "stroke-dasharray" in e.get("style", "") + str(e.attrib)]
-        check(len(dashed) == 1, f"{len(dashed)} dashed lines, not the one of the exact count")
-        texts = "".join(root.itertext()) + "".join(e.get("id", "") for e in root.iter())
+        # 3000 trials: points at 1, 2, 4, ... 2048 and at the end, 13 in all.
+        for grid, exact in (("5x5", True), ("20x20", False)):
+            svg = os.path.join(top, f"{grid}.svg")
+            csv = os.path.join(top, f"{grid}.csv")
+            result = run(pathwalk, ["estimate", "--trials", "3000", "--seed", "3", "--jobs", "2", "--grid", grid,
+                                    "--json", "--plot", svg, "--trace", csv], "")
+            check(result.returncode == 0, f"estimate --plot: exit {result.returncode}: {result.stderr.decode()}")
+            summary = json.loads(result.stdout)
+            check(bool(summary.get("exact")) == exact, f"{grid}: the exact count {'not ' if exact else ''}known")
+            with open(csv) as stream:
+                points = [row for row in (line.split(",") for line in stream.read().splitlines()[1:]) if row[1]]
+            check(len(points) == 13, f"{grid}: {len(points)} trace points, not 13")
+            strokes, marks = plot_shapes(svg)
+            # A mark at each point, and the one in the legend.
+            check(marks == len(points) + 1, f"{grid}: {marks} marks for {len(points)} points")
+            # One line through them (Cairo joins segments that run on in one direction).
+            check(any(n >= len(points) // 2 and not dashed for n, dashed in strokes),
+                  f"{grid}: no line through the {len(points)} points: {strokes}")
+            # The exact count's line across the frame and its sample in the legend, both dashed.
+            dashed = [s for s in strokes if s[1]]
+            check(len(dashed) == (2 if exact else 0), f"{grid}: {len(dashed)} dashed lines")
         png = os.path.join(top, "run.png")
         result = run(pathwalk, ["estimate", "--trials", "100", "--seed", "3", "--jobs", "1", "--plot", png], "")
         check(result.returncode == 0, f"estimate --plot x.png: exit {result.returncode}")
         check(png_size(png) == (800, 500), "the PNG plot is not 800 by 500")
 
+        # Bad files stop the run before its first trial (1e12 trials would take days).
         for args, status, words in [
-            (["--plot", os.path.join(top, "run.pdf")], 2, "--plot"),
-            (["--plot", os.path.join(top, "missing", "run.svg")], 74, "No such file or directory"),
-            (["--plot", svg, "--shard", "0/2", "--seed", "1"], 2, "--plot"),
+            (["--plot", os.path.join(top, "run.pdf")], 2, "'" + os.path.join(top, "run.pdf") + "' does not end in .svg or .png"),
+            (["--plot", os.path.join(top, "missing", "run.svg")], 74, "write error: " + os.path.join(top, "missing", "run.svg") + ": No such file or directory"),
+            (["--plot", png, "--shard", "0/2", "--seed", "1"], 2, "--shard excludes --plot"),
         ]:
             result = run(pathwalk, ["estimate", "--trials", "1e12", "--jobs", "1", *args], "")
             errors = result.stderr.decode()
-            check(result.returncode == status and words in errors and result.stdout == b"",
+            check(result.returncode == status and words in errors.splitlines()[0] and result.stdout == b"",
                   f"estimate {args}: exit {result.returncode}, {errors!r}")
 
 

@@ -1,0 +1,44 @@
+#include "TracePlot.h"
+
+#include <cstdio>
+
+#include "EstimateSummary.h"
+#include "ImageFile.h"
+#include "StandardOutput.h"
+#include "TextOutput.h"
+
+namespace estimate {
+
+pictures::ConvergencePlot TracePlot(const RunParameters& parameters, const std::vector<RunSums>& trace,
+                                    std::optional<double> exact) {
+  pictures::ConvergencePlot plot;
+  char bias[32];
+  std::snprintf(bias, sizeof bias, "%g", parameters.bias);
+  plot.title = parameters.program + " estimate: " + std::to_string(parameters.rows) + "x" +
+               std::to_string(parameters.cols) + " grid, bias " + bias + ", seed " + std::to_string(parameters.seed);
+  plot.exact = exact;
+  for (const RunSums& sums : trace) {
+    // The interval of each point is the one its summary gives.
+    const Summary summary = Summarize(parameters, sums, false, 0, std::nullopt);
+    if (!summary.estimate) continue;
+    plot.points.push_back({sums.trials, *summary.estimate, summary.ci95Low, summary.ci95High});
+  }
+  return plot;
+}
+
+std::string PlotFileProblem(const std::string& file) {
+  if (pictures::ImageFormatOf(file)) return {};
+  return "'" + file + "' does not end in .svg or .png";
+}
+
+int WriteTracePlot(const std::string& file, const pictures::ConvergencePlot& plot) {
+  try {
+    pictures::WriteConvergencePlot(file, *pictures::ImageFormatOf(file), plot);
+  } catch (const pictures::FileWriteError& error) {
+    platform::WriteMessage(std::string("write error: ") + error.what());
+    return platform::DescriptorOutput::WRITE_ERROR_EXIT;
+  }
+  return 0;
+}
+
+}  // namespace estimate
