@@ -12,10 +12,13 @@ namespace estimate {
 pictures::ConvergencePlot TracePlot(const RunParameters& parameters, const std::vector<RunSums>& trace,
                                     std::optional<double> exact) {
   pictures::ConvergencePlot plot;
-  char bias[32];
-  std::snprintf(bias, sizeof bias, "%g", parameters.bias);
-  plot.title = parameters.program + " estimate: " + std::to_string(parameters.rows) + "x" +
-               std::to_string(parameters.cols) + " grid, bias " + bias + ", seed " + std::to_string(parameters.seed);
+  char how[48];
+  if (parameters.method == EstimateMethod::Frontier)
+    std::snprintf(how, sizeof how, "sampled frontier keeping %d", parameters.keep);
+  else
+    std::snprintf(how, sizeof how, "bias %g", parameters.bias);
+  plot.title = parameters.program + " estimate: " + parameters.Grid() + " grid, " + how + ", seed " +
+               std::to_string(parameters.seed);
   plot.exact = exact;
   for (const RunSums& sums : trace) {
     // The interval of each point is the one its summary gives.
