@@ -18,28 +18,24 @@ class LargestWeights {
   LargestWeights() = default;
   explicit LargestWeights(std::size_t capacity) : capacity_(capacity) {}
 
-  // Takes one weight; keeps it when it is among the `capacity` largest taken so far.
+  // Takes one weight; keeps it when it may be among the `capacity` largest taken so far. A trial
+  // costs a comparison and at most an append: the surplus is cut once it reaches the capacity again.
   void Add(double x) {
-    if (heap_.size() < capacity_) {
-      heap_.push_back(x);
-      std::push_heap(heap_.begin(), heap_.end(), std::greater<>());
-    } else if (capacity_ != 0 && x > heap_.front()) {
-      std::pop_heap(heap_.begin(), heap_.end(), std::greater<>());
-      heap_.back() = x;
-      std::push_heap(heap_.begin(), heap_.end(), std::greater<>());
-    }
+    if (capacity_ == 0 || (kept_.size() >= capacity_ && x <= floor_)) return;
+    kept_.push_back(x);
+    if (kept_.size() >= 2 * capacity_) Trim();
   }
 
   // Takes the weights kept by another set; the capacity becomes the larger of the two.
   void Merge(const LargestWeights& other) {
     capacity_ = std::max(capacity_, other.capacity_);
-    for (const double x : other.heap_) Add(x);
+    for (const double x : other.kept_) Add(x);
   }
 
   // Returns the `count` largest of the weights kept, with capacity `count`.
   LargestWeights Largest(std::size_t count) const {
     LargestWeights largest(count);
-    for (const double x : heap_) largest.Add(x);
+    for (const double x : kept_) largest.Add(x);
     return largest;
   }
 
@@ -47,8 +43,9 @@ class LargestWeights {
   std::size_t Capacity() const { return capacity_; }
   // Returns the weights kept, largest first.
   std::vector<double> Descending() const {
-    std::vector<double> sorted = heap_;
+    std::vector<double> sorted = kept_;
     std::sort(sorted.begin(), sorted.end(), std::greater<>());
+    if (sorted.size() > capacity_) sorted.resize(capacity_);
     return sorted;
   }
 
@@ -58,8 +55,17 @@ class LargestWeights {
   }
 
  private:
+  // Keeps the `capacity` largest and sets the floor at the smallest of them.
+  void Trim() {
+    std::nth_element(kept_.begin(), kept_.begin() + static_cast<std::ptrdiff_t>(capacity_ - 1), kept_.end(),
+                     std::greater<>());
+    kept_.resize(capacity_);
+    floor_ = *std::min_element(kept_.begin(), kept_.end());
+  }
+
   std::size_t capacity_ = 0;
-  std::vector<double> heap_;  // a min-heap: the smallest kept weight first
+  std::vector<double> kept_;  // the largest, unordered, and up to as many again not yet cut
+  double floor_ = 0;          // once kept_ is full: no weight at or below it can enter the largest
 };
 
 }  // namespace estimate
