@@ -92,15 +92,19 @@ std::optional<std::pair<double, double>> LogScaleInterval(double estimate, doubl
   return std::pair{estimate / spread, high};
 }
 
-std::string DoubtLine(const WeightDiagnostics& d) {
-  const std::string remedy = "run more trials or try another --bias";
+std::string Remedy(EstimateMethod method) {
+  return method == EstimateMethod::Frontier ? "run more trials or keep more states (--keep)"
+                                            : "run more trials, try another --bias, or --method frontier";
+}
+
+std::string DoubtLine(const WeightDiagnostics& d, const std::string& remedy) {
   switch (d.doubt) {
     case Doubt::NONE:
       return "";
     case Doubt::NO_ESTIMATE:
       return "UNRELIABLE: there is no estimate to judge";
     case Doubt::NO_WEIGHT:
-      return "UNRELIABLE: no trial reached the target; " + remedy;
+      return "UNRELIABLE: every trial has X = 0; " + remedy;
     case Doubt::FEW_TRIALS:
       return "UNRELIABLE: too few trials to judge the error; run at least 21";
     case Doubt::ONE_WEIGHT_RULES:
@@ -185,7 +189,7 @@ std::string SummaryText(const Summary& s) {
   text += Line("max X share", d.maxXShare ? Number(100 * *d.maxXShare) + "% of the sum of X" : "n/a");
   text += Line("tail index k", Number(d.paretoK));
   text += Line("reliable", d.Reliable() ? "yes" : "no");
-  if (!d.Reliable()) text += "  " + DoubtLine(d) + "\n";
+  if (!d.Reliable()) text += "  " + DoubtLine(d, Remedy(p.method)) + "\n";
   // A run of the frontier method has no walk: no length, free space or dead end.
   if (!frontier) text += WalkLines(s);
   if (s.exact) {

@@ -53,9 +53,12 @@ std::pair<std::optional<double>, std::optional<double>> EstimateOf(const RunSums
 // on the log scale so that it never reaches 0 or below; absent for an estimate of 0.
 std::optional<std::pair<double, double>> LogScaleInterval(double estimate, double relativeStandardError);
 
-// Returns the line of the text summary that says why the estimate is unreliable and what to do,
-// or "" for a reliable one.
-std::string DoubtLine(const WeightDiagnostics& diagnostics);
+// Returns what to do about an unreliable estimate of the method, as the end of its doubt line.
+std::string Remedy(EstimateMethod method);
+
+// Returns the line of the text summary that says why the estimate is unreliable and what to do (the
+// remedy), or "" for a reliable one.
+std::string DoubtLine(const WeightDiagnostics& diagnostics, const std::string& remedy);
 
 // Returns the summary as lines of text, numbers to about 6 significant digits.
 std::string SummaryText(const Summary& summary);

@@ -119,7 +119,7 @@ TEST(SummaryTest, AnUnreliableRunSaysWhyAndWhatToDo) {
   const Summary unreliable = Summarize(Parameters(false), heavySums, false, 1, std::nullopt);
   const std::string text = SummaryText(unreliable);
   EXPECT_NE(text.find("\n  reliable              no\n  UNRELIABLE: one trial carries 33.3"), std::string::npos) << text;
-  EXPECT_NE(text.find("run more trials or try another --bias\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("run more trials, try another --bias, or --method frontier\n"), std::string::npos) << text;
   const nlohmann::ordered_json json = SummaryJson(unreliable);
   EXPECT_EQ(json["reliable"], false);
   EXPECT_DOUBLE_EQ(json["max_x_share"].get<double>(), 500.0 / 1499);
@@ -138,11 +138,12 @@ TEST(SummaryTest, AnUnreliableRunSaysWhyAndWhatToDo) {
     d.doubt = doubt;
     d.maxXShare = 0.25;
     d.paretoK = 0.9;
-    EXPECT_EQ(DoubtLine(d).rfind("UNRELIABLE: ", 0), 0U) << static_cast<int>(doubt);
+    EXPECT_EQ(DoubtLine(d, "do this").rfind("UNRELIABLE: ", 0), 0U) << static_cast<int>(doubt);
   }
   WeightDiagnostics none;
   none.doubt = Doubt::NONE;
-  EXPECT_EQ(DoubtLine(none), "");
+  EXPECT_EQ(DoubtLine(none, "do this"), "");
+  EXPECT_NE(Remedy(EstimateMethod::Frontier).find("--keep"), std::string::npos);
 }
 
 TEST(SummaryTest, JsonHasExactlyTheDocumentedKeys) {
