@@ -34,7 +34,6 @@ namespace estimate {
 namespace {
 
 constexpr int EXIT_BAD_ARGUMENTS = 2;
-constexpr int EXIT_WRITE_ERROR = platform::DescriptorOutput::WRITE_ERROR_EXIT;
 constexpr int CHART_COLUMNS = 60;
 constexpr int CHART_ROWS = 8;
 
