@@ -90,6 +90,7 @@ class TraceFile {
 struct MergeOptions {
   std::vector<std::string> files;
   bool json = false;
+  bool partial = false;  // the shards given may lack some of the run's
 };
 
 // Returns a CLI11 check that passes the text when parse accepts it, else fails with its problem.
@@ -230,23 +231,27 @@ int RunEstimate(const EstimateOptions& options, const samplers::Sampler& sampler
 int RunMerge(const MergeOptions& options, const std::string& program) {
   std::vector<ShardResult> shards;
   for (const std::string& file : options.files) {
+    // A file from elsewhere may hold anything: whatever goes wrong in reading it is its fault.
     try {
       shards.push_back(ReadShardFile(file));
-    } catch (const ShardError& error) {
+    } catch (const std::exception& error) {
       platform::WriteMessage(file + ": not a shard file: " + error.what());
       return EXIT_BAD_ARGUMENTS;
     }
   }
   MergedRun merged;
   try {
-    merged = MergeShards(program, shards);
-  } catch (const ShardError& error) {
+    merged = MergeShards(program, shards, options.partial);
+  } catch (const std::exception& error) {
     platform::WriteMessage(std::string("merge: ") + error.what());
     return EXIT_BAD_ARGUMENTS;
   }
   const RunParameters& p = merged.parameters;
-  const Summary summary = Summarize(p, merged.sums, merged.stoppedEarly, merged.seconds,
-                                    KnownExactCount(p.deadEnds, p.rows, p.cols));
+  Summary summary = Summarize(p, merged.sums, merged.stoppedEarly, merged.seconds,
+                              KnownExactCount(p.deadEnds, p.rows, p.cols));
+  summary.shardsMerged = merged.shardsMerged;
+  summary.shardCount = merged.shardCount;
+  summary.longestShardSeconds = merged.longestSeconds;
   WarnBeyondRange(merged.sums);
   return platform::WriteStandardOutput(SummaryOutput(summary, options.json, {}));
 }
@@ -310,12 +315,15 @@ std::vector<platform::ModeCommand> AddEstimateCommands(CLI::App& program, const 
 
   const auto mergeOptions = std::make_shared<MergeOptions>();
   CLI::App* merge = program.add_subcommand("merge", "Merge the shard files of one run and print its summary");
-  merge->footer("Exit status: 0 done, 2 bad arguments or shards that do not belong together,\n74 write error.");
+  merge->footer(
+      "Exit status: 0 done, 2 bad arguments, a file that is no shard, or shards\n"
+      "that do not belong together or lack one (without --partial), 74 write error.");
   merge->add_option("files", mergeOptions->files, "Shard files written by estimate --shard")
       ->required()
       ->type_name("FILE")
       ->check(CLI::ExistingFile.description(""));
   merge->add_flag("--json", mergeOptions->json, "Write the summary as one JSON object");
+  merge->add_flag("--partial", mergeOptions->partial, "Merge the shards given though some are missing");
 
   return {
       {estimate, [estimateOptions, &sampler] { return RunEstimate(*estimateOptions, sampler); }},

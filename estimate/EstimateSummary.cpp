@@ -169,6 +169,10 @@ std::string SummaryText(const Summary& s) {
     text += "  (the paths deadwalk's walk can reach: it always steps from the node above\n"
             "  the target onto it)\n";
   }
+  if (s.Partial()) {
+    text += "  PARTIAL: " + std::to_string(s.shardsMerged) + " of " + std::to_string(s.shardCount) +
+            " shards merged, " + std::to_string(s.trials) + " of " + std::to_string(p.trials) + " trials\n";
+  }
   if (s.stoppedEarly) {
     text += "  STOPPED EARLY: " + std::to_string(s.trials) + " of " + std::to_string(p.trials) +
             " trials run (whole blocks only)\n";
@@ -197,8 +201,14 @@ std::string SummaryText(const Summary& s) {
     text += Line("estimate / exact", Number(s.ratio));
     text += Line("z", Number(s.z));
   }
-  text += Line("time", Number(s.seconds) + " s, " + (s.trialsPerSecond ? Number(s.trialsPerSecond) : "n/a") +
-                           " trials/s");
+  const std::string rate = s.trialsPerSecond ? Number(s.trialsPerSecond) : "n/a";
+  if (s.shardsMerged != 0) {
+    text += Line("shard time", Number(s.seconds) + " s in " + std::to_string(s.shardsMerged) +
+                                   " shards added up, the longest " + Number(s.longestShardSeconds) + " s");
+    text += Line("shard rate", rate + " trials/s per shard");
+  } else {
+    text += Line("time", Number(s.seconds) + " s, " + rate + " trials/s");
+  }
   return text;
 }
 
@@ -225,9 +235,20 @@ nlohmann::ordered_json SummaryJson(const Summary& s) {
   json["mean_length"] = JsonNumber(s.meanLength);
   json["mean_free_space"] = JsonNumber(s.meanFreeSpace);
   if (p.deadEnds) json["dead_end_share"] = JsonNumber(s.deadEndShare);
-  json["seconds"] = s.seconds;
-  json["trials_per_second"] = JsonNumber(s.trialsPerSecond);
+  if (s.shardsMerged != 0) {
+    json["shard_seconds"] = s.seconds;
+    json["longest_shard_seconds"] = s.longestShardSeconds;
+    json["trials_per_shard_second"] = JsonNumber(s.trialsPerSecond);
+  } else {
+    json["seconds"] = s.seconds;
+    json["trials_per_second"] = JsonNumber(s.trialsPerSecond);
+  }
   json["stopped_early"] = s.stoppedEarly;
+  if (s.shardsMerged != 0) {
+    json["shards_merged"] = s.shardsMerged;
+    json["shard_count"] = s.shardCount;
+    json["partial"] = s.Partial();
+  }
   if (s.exact) {
     json["exact"] = s.exact->decimal;
     json["ratio"] = JsonNumber(s.ratio);

@@ -40,6 +40,13 @@ struct Summary {
   std::optional<ExactCount> exact;
   std::optional<double> ratio;
   std::optional<double> z;
+  // The merge of shards: how many were merged of the run's, and the longest one's time; seconds
+  // is then the shards' times added up, and trialsPerSecond the rate of one shard on average.
+  std::uint64_t shardsMerged = 0;  // 0: one run, not a merge
+  std::uint64_t shardCount = 0;
+  double longestShardSeconds = 0;
+  // Returns whether the summary is of a merge that lacks some of the run's shards.
+  bool Partial() const { return shardsMerged < shardCount; }
 };
 
 // Returns the summary of the sums of a run with the given parameters.

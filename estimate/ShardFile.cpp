@@ -1,5 +1,6 @@
 #include "ShardFile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -57,7 +58,7 @@ bool Boolean(const nlohmann::ordered_json& json, const char* name) {
 ExactSum Sum(const nlohmann::ordered_json& json, const char* name) {
   try {
     return ExactSum::FromHex(Text(json, name));
-  } catch (const std::invalid_argument&) {
+  } catch (const std::logic_error&) {
     throw ShardError(std::string("field '") + name + "' is not an exact sum");
   }
 }
@@ -99,6 +100,77 @@ LargestWeights LargestX(const nlohmann::ordered_json& json, const RunSums& sums,
   }
   return largest;
 }
+
+// The relative slack of the checks between sums in long double, which round at 2^-64: far
+// below anything a changed sum shows, far above the rounding of a true one.
+constexpr long double SUM_SLACK = 1e-12L;
+
+// Returns the trials of the shard whose X is a finite number (neither a dead end nor beyond the range).
+long double FiniteTrials(const RunSums& s) { return static_cast<long double>(s.trials - s.deadEnds - s.beyondRange); }
+
+// A content that no run writes into a shard file, however it ran: breaks says whether the shard
+// (its counts already known to add up) holds it.
+struct ContentRule {
+  const char* refused;
+  bool (*breaks)(const ShardResult& shard);
+};
+
+// Every rule a shard's contents must keep. The options' ranges, the block plan, and the sums
+// against each other: with n trials of finite X, 0 <= max X, sum X <= n max X, (sum X)^2 <=
+// n sum X^2 (Cauchy-Schwarz), sum X^2 <= n max X^2, and means of free space and length within
+// the grid.
+const ContentRule CONTENT_RULES[] = {
+    {"a bias outside -1 to 1", [](const ShardResult& r) { return !(r.parameters.bias > -1 && r.parameters.bias < 1); }},
+    {"a run of no trials or of more than 2^63 - 1",
+     [](const ShardResult& r) { return r.parameters.trials == 0 || r.parameters.trials > (std::uint64_t{1} << 63) - 1; }},
+    {"a time below 0 or beyond a billion seconds",
+     [](const ShardResult& r) { return !(r.seconds >= 0 && r.seconds <= 1e9); }},
+    {"trials run that do not match the shard's blocks",
+     [](const ShardResult& r) {
+       const BlockPlan plan{r.parameters.trials, r.shardIndex, r.shardCount, BlockTrialsOf(r.parameters)};
+       const std::uint64_t trials = r.sums.trials;
+       return trials > plan.ShardTrials() || (!r.stoppedEarly && trials != plan.ShardTrials()) ||
+              (trials % plan.blockTrials != 0 && trials != plan.ShardTrials());
+     }},
+    {"a shard stopped early that ran all its trials",
+     [](const ShardResult& r) {
+       const BlockPlan plan{r.parameters.trials, r.shardIndex, r.shardCount, BlockTrialsOf(r.parameters)};
+       return r.stoppedEarly && r.sums.trials == plan.ShardTrials();
+     }},
+    {"dead ends of a walk that has none",
+     [](const ShardResult& r) {
+       return r.parameters.method == EstimateMethod::Walk && !r.parameters.deadEnds && r.sums.deadEnds != 0;
+     }},
+    {"X of no trial", [](const ShardResult& r) { return FiniteTrials(r.sums) == 0 && (r.sums.maxX != 0 || !r.sums.sumX.IsZero()); }},
+    {"a max X below 0 or above the sum of X",
+     [](const ShardResult& r) { return r.sums.maxX < 0 || r.sums.maxX > r.sums.sumX.ToLongDouble() * (1 + SUM_SLACK); }},
+    {"a sum of X above the trials times max X",
+     [](const ShardResult& r) {
+       return r.sums.sumX.ToLongDouble() > FiniteTrials(r.sums) * r.sums.maxX * (1 + SUM_SLACK);
+     }},
+    {"a sum of squares below the square of the sum over the trials",
+     [](const ShardResult& r) {
+       const long double sumX = r.sums.sumX.ToLongDouble();
+       return FiniteTrials(r.sums) * r.sums.sumX2.ToLongDouble() < sumX * sumX * (1 - SUM_SLACK);
+     }},
+    {"a sum of squares above the trials times max X squared",
+     [](const ShardResult& r) {
+       const long double maxX = r.sums.maxX;
+       return r.sums.sumX2.ToLongDouble() > FiniteTrials(r.sums) * maxX * maxX * (1 + SUM_SLACK);
+     }},
+    {"a mean free space beyond the grid",
+     [](const ShardResult& r) {
+       const long double nodes = r.parameters.rows * r.parameters.cols;
+       return r.parameters.method == EstimateMethod::Walk &&
+              r.sums.sumXFree.ToLongDouble() > r.sums.sumX.ToLongDouble() * nodes * (1 + SUM_SLACK);
+     }},
+    {"a mean length beyond the grid",
+     [](const ShardResult& r) {
+       const long double steps = r.parameters.rows * r.parameters.cols - 1;
+       return r.parameters.method == EstimateMethod::Walk &&
+              r.sums.sumXLength.ToLongDouble() > r.sums.sumX.ToLongDouble() * steps * (1 + SUM_SLACK);
+     }},
+};
 
 }  // namespace
 
@@ -186,12 +258,10 @@ ShardResult ShardFromJson(const nlohmann::ordered_json& json) {
   s.sumXFree = Sum(json, "sum_x_free");
   s.sumXLength = Sum(json, "sum_x_length");
   if (s.deadEnds > s.trials || s.beyondRange > s.trials - s.deadEnds) throw ShardError("counts that do not add up");
-  s.largestX = LargestX(json, s, p.trials);
-  const BlockPlan plan{p.trials, shard.shardIndex, shard.shardCount, blockTrials};
-  if (s.trials > plan.ShardTrials() || (!shard.stoppedEarly && s.trials != plan.ShardTrials()) ||
-      (s.trials % blockTrials != 0 && s.trials != plan.ShardTrials())) {
-    throw ShardError("trials run that do not match the shard's blocks");
+  for (const ContentRule& rule : CONTENT_RULES) {
+    if (rule.breaks(shard)) throw ShardError(std::string("contents that no run writes: ") + rule.refused);
   }
+  s.largestX = LargestX(json, s, p.trials);
   return shard;
 }
 
@@ -215,7 +285,7 @@ ShardResult ReadShardFile(const std::string& path) {
   return ParseShardLine(content);
 }
 
-MergedRun MergeShards(const std::string& program, const std::vector<ShardResult>& shards) {
+MergedRun MergeShards(const std::string& program, const std::vector<ShardResult>& shards, bool partial) {
   if (shards.empty()) throw ShardError("no shards to merge");
   const ShardResult& first = shards.front();
   if (first.parameters.program != program) {
@@ -255,16 +325,24 @@ MergedRun MergeShards(const std::string& program, const std::vector<ShardResult>
       throw ShardError("shard " + std::to_string(shard.shardIndex) + "/" + std::to_string(shard.shardCount) +
                        " is given twice");
     }
-    merged.sums.Merge(shard.sums);
+    try {
+      merged.sums.Merge(shard.sums);
+    } catch (const std::overflow_error&) {
+      throw ShardError("shard " + std::to_string(shard.shardIndex) + "/" + std::to_string(shard.shardCount) +
+                       " takes the sums beyond the range of any run");
+    }
     merged.stoppedEarly = merged.stoppedEarly || shard.stoppedEarly;
     merged.seconds += shard.seconds;
+    merged.longestSeconds = std::max(merged.longestSeconds, shard.seconds);
   }
-  if (seen.size() != first.shardCount) {
+  merged.shardsMerged = seen.size();
+  merged.shardCount = first.shardCount;
+  if (seen.size() != first.shardCount && !partial) {
     std::uint64_t missing = 0;
     while (seen.count(missing) != 0) ++missing;
     throw ShardError("shard " + std::to_string(missing) + "/" + std::to_string(first.shardCount) +
                      " is missing (" + std::to_string(seen.size()) + " of " + std::to_string(first.shardCount) +
-                     " given)");
+                     " given; --partial merges those given)");
   }
   return merged;
 }

@@ -58,12 +58,15 @@ struct MergedRun {
   RunParameters parameters;
   RunSums sums;
   bool stoppedEarly = false;
-  double seconds = 0;  // the shards' run times added up
+  double seconds = 0;         // the shards' run times added up
+  double longestSeconds = 0;  // the longest shard's run time
+  std::uint64_t shardsMerged = 0;
+  std::uint64_t shardCount = 0;  // of the run
 };
 
 // Returns the merge of the shards of one run of the given program; throws ShardError when they
-// come from different runs, when a shard is missing or given twice, or when one holds more or
-// fewer trials than its blocks.
-MergedRun MergeShards(const std::string& program, const std::vector<ShardResult>& shards);
+// come from different runs, when a shard is given twice, when one is missing (unless partial:
+// the merge then holds the shards given), or when their sums together leave the exact range.
+MergedRun MergeShards(const std::string& program, const std::vector<ShardResult>& shards, bool partial = false);
 
 }  // namespace estimate

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "BlockRunner.h"
+#include "CheckedJson.h"
 #include "EstimateSummary.h"
 #include "FakeWalker.h"
 
@@ -158,6 +159,93 @@ TEST(ShardFileTest, MalformedOrInconsistentFilesAreRefused) {
   stopped["stopped_early"] = true;
   stopped["trials_run"] = BLOCK_TRIALS;
   EXPECT_TRUE(ShardFromJson(stopped).stoppedEarly);
+}
+
+// Contents that no run writes, each in a file whose form is right (its checksum made anew).
+TEST(ShardFileTest, ContentsNoRunWritesAreRefused) {
+  const nlohmann::ordered_json good = ShardJson(Shard(1, 3));
+  using Json = nlohmann::ordered_json;
+  const auto sumText = [](const Json& j, const char* name) { return j[name].get<std::string>(); };
+  const struct {
+    const char* what;
+    std::function<void(Json&)> edit;
+    const char* message;
+  } cases[] = {
+      {"bias 5", [](Json& j) { j["bias"] = 5; }, "a bias outside -1 to 1"},
+      {"bias -1", [](Json& j) { j["bias"] = -1.0; }, "a bias outside -1 to 1"},
+      {"no trials", [](Json& j) { j["trials"] = 0; }, "a run of no trials"},
+      {"trials beyond 2^63 - 1", [](Json& j) { j["trials"] = std::uint64_t{1} << 63; }, "a run of no trials or of more"},
+      {"seconds negative", [](Json& j) { j["seconds"] = -0.5; }, "a time below 0"},
+      {"seconds beyond reason", [](Json& j) { j["seconds"] = 1e300; }, "beyond a billion seconds"},
+      {"stopped early with all its trials", [](Json& j) { j["stopped_early"] = true; }, "stopped early that ran all"},
+      {"dead ends of pathwalk", [](Json& j) { j["program"] = "pathwalk"; }, "dead ends of a walk that has none"},
+      {"sum of squares 0", [](Json& j) { j["sum_x2"] = "0"; }, "a sum of squares below the square of the sum"},
+      {"sum of squares as the sum", [&](Json& j) { j["sum_x2"] = sumText(j, "sum_x"); }, "a sum of squares below"},
+      {"sum of X all ones", [](Json& j) { j["sum_x"] = std::string(1072, 'f'); }, "a sum of X above the trials times max X"},
+      {"max X negative", [](Json& j) { j["max_x"] = -3.0; }, "a max X below 0"},
+      {"max X above the sum", [&](Json& j) { j["sum_x"] = "1"; }, "a max X below 0 or above the sum of X"},
+      {"free space beyond the grid", [&](Json& j) { j["sum_x_free"] = sumText(j, "sum_x") + "00"; }, "a mean free space"},
+      {"length beyond the grid", [&](Json& j) { j["sum_x_length"] = sumText(j, "sum_x") + "00"; }, "a mean length"},
+  };
+  for (const auto& c : cases) {
+    Json bad = good;
+    c.edit(bad);
+    try {
+      ParseShardLine(checkedjson::CheckedLine(bad));
+      ADD_FAILURE() << c.what << ": accepted";
+    } catch (const ShardError& error) {
+      EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << c.what << ": " << error.what();
+    }
+  }
+}
+
+// Every change of one character of a shard file is refused, or leaves the very shard written.
+TEST(ShardFileTest, EveryOneCharacterChangeIsRefusedOrHarmless) {
+  // A run of one block keeps few largest X, so the line is short enough to try every place.
+  RunParameters small = Parameters();
+  small.trials = 200;
+  const ShardResult shard = Shard(0, 1, small);
+  const std::string line = ShardLine(shard);
+  ASSERT_LT(line.size(), 4000u);
+  const std::string replacements = "019af\"{}[],:.- ";
+  int refused = 0, harmless = 0;
+  for (std::size_t at = 0; at + 1 < line.size(); ++at) {
+    for (std::size_t k = 0; k < 3; ++k) {
+      const char replacement = replacements[(at + 5 * k) % replacements.size()];
+      if (replacement == line[at]) continue;
+      std::string changed = line;
+      changed[at] = replacement;
+      try {
+        const ShardResult read = ParseShardLine(changed);
+        EXPECT_EQ(read.sums, shard.sums) << changed;
+        EXPECT_EQ(read.parameters, shard.parameters) << changed;
+        EXPECT_EQ(ShardLine(read), line) << changed;
+        ++harmless;
+      } catch (const ShardError&) {
+        ++refused;
+      }
+    }
+  }
+  EXPECT_GT(refused, static_cast<int>(line.size()));
+}
+
+// A merge of some of a run's shards is refused unless asked for; then it holds those given.
+TEST(ShardFileTest, APartialMergeHoldsTheShardsGiven) {
+  const std::vector<ShardResult> some{Shard(0, 4), Shard(2, 4), Shard(3, 4)};
+  EXPECT_THROW(MergeShards("deadwalk", some), ShardError);
+  const MergedRun merged = MergeShards("deadwalk", some, true);
+  RunSums expected = some[0].sums;
+  expected.Merge(some[1].sums);
+  expected.Merge(some[2].sums);
+  EXPECT_EQ(merged.sums, expected);
+  EXPECT_EQ(merged.shardsMerged, 3u);
+  EXPECT_EQ(merged.shardCount, 4u);
+  EXPECT_EQ(merged.seconds, 4.5);
+  EXPECT_EQ(merged.longestSeconds, 1.5);
+  EXPECT_EQ(MergeShards("deadwalk", {Shard(0, 2), Shard(1, 2)}, true).shardsMerged, 2u);
+  // Shards of another run or given twice are refused all the same.
+  EXPECT_THROW(MergeShards("deadwalk", {Shard(0, 4), Shard(0, 4)}, true), ShardError);
+  EXPECT_THROW(MergeShards("deadwalk", {Shard(0, 4), Shard(1, 3)}, true), ShardError);
 }
 
 }  // namespace

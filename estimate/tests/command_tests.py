@@ -34,6 +34,9 @@ Groups:
   held_terminal    two SIGTERMs while the terminal's output is held (Ctrl-S)
                    end the run at once; one SIGTERM gives the summary once
                    the output goes on (Ctrl-Q).
+  untrusted_shards merge of files no run writes: sums beyond any run (with a
+                   good checksum), a huge file, endless input: exit 2 naming
+                   the file, in bounded memory; --partial merges some shards.
   threads          more threads asked for than the system starts: the run
                    goes on with those it has and says so.
 
@@ -42,6 +45,7 @@ Only the standard library is used.
 
 import argparse
 import fcntl
+import hashlib
 import json
 import os
 import pty
@@ -60,7 +64,9 @@ import time
 SKIPPED = 77
 # Generous: the suite also runs on builds with the sanitizers, many times slower.
 TIMEOUT = 120.0
-TIMING_KEYS = {"seconds", "trials_per_second"}
+TIMING_KEYS = {"seconds", "trials_per_second", "shard_seconds", "longest_shard_seconds", "trials_per_shard_second"}
+# What a merge adds to the summary of one run.
+MERGE_KEYS = {"shards_merged", "shard_count", "partial"}
 SUMMARY_KEYS = ["program", "grid", "method", "keep", "bias", "seed", "trials", "estimate", "standard_error",
                 "relative_standard_error", "ci95", "effective_sample_size", "max_x", "max_x_share",
                 "pareto_k", "reliable", "mean_length",
@@ -82,7 +88,7 @@ def run(program, *args, **kwargs):
 
 
 def without_timing(summary):
-    return {k: v for k, v in summary.items() if k not in TIMING_KEYS}
+    return {k: v for k, v in summary.items() if k not in TIMING_KEYS | MERGE_KEYS}
 
 
 def bad_arguments(programs):
@@ -148,9 +154,14 @@ def shards(programs):
             one, all_shards = json.loads(single.stdout), json.loads(merged.stdout)
             check(without_timing(one) == without_timing(all_shards),
                   f"{name}: merged {all_shards} differs from one run {one}")
+            check((all_shards["shards_merged"], all_shards["shard_count"], all_shards["partial"]) == (4, 4, False)
+                  and all_shards["longest_shard_seconds"] <= all_shards["shard_seconds"], f"{name}: {all_shards}")
             text_one = run(program, *base, "--jobs", "1").stdout
             text_merged = run(program, "merge", *files).stdout
-            strip = lambda text: [line for line in text.splitlines() if not line.lstrip().startswith("time")]
+            strip = lambda text: [line for line in text.splitlines()
+                                  if not line.lstrip().startswith(("time", "shard time", "shard rate"))]
+            check(" shards added up, the longest " in text_merged and "trials/s per shard" in text_merged,
+                  f"{name}: the merged time is not named the shards' time: {text_merged}")
             check(strip(text_one) == strip(text_merged), f"{name}: text differs:\n{text_one}\n{text_merged}")
 
             other_seed = run(program, *base[:-1], "78", "--shard", "3/4")
@@ -498,6 +509,52 @@ def output_paths(programs):
             check(run(program, "estimate", "--trials", "10", "--trace", "").returncode == 2, f"{name}: --trace ''")
 
 
+def sealed(fields):
+    """Returns the line of a shard file holding the fields, with its checksum made anew."""
+    body = json.dumps(fields, separators=(",", ":"), ensure_ascii=False)
+    return body[:-1] + ',"sha256":"' + hashlib.sha256(body.encode()).hexdigest() + '"}\n'
+
+
+def untrusted_shards(programs):
+    with tempfile.TemporaryDirectory() as folder:
+        for name, program in programs.items():
+            base = ["estimate", "--trials", "3e5", "--grid", "5x5", "--seed", "9", "--jobs", "2"]
+            files = shard_files(program, folder, base, 4)
+            with open(files[1]) as f:
+                fields = json.loads(f.read())
+            fields.pop("sha256")
+            overflow = os.path.join(folder, "overflow.json")
+            with open(overflow, "w") as f:
+                f.write(sealed({**fields, "sum_x": "f" * 1072}))
+            huge = os.path.join(folder, "huge.json")
+            with open(huge, "w") as f:
+                f.write("[" * 50_000_000)
+            for bad, named in [([files[0], overflow, *files[2:]], "overflow.json: not a shard file: contents that no run"),
+                               ([huge, *files[1:]], "huge.json: not a shard file: larger than"),
+                               ([*files, "/dev/zero"], "/dev/zero: not a shard file: larger than")]:
+                process = subprocess.Popen([program, "merge", *bad], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                           text=True)
+                out, err = process.communicate(timeout=TIMEOUT)
+                check(process.returncode == 2 and out == "" and err.startswith(f"{name}: ") and named in err
+                      and len(err.splitlines()) == 1, f"{name} merge {bad[-1]}: exit {process.returncode}, {err!r}")
+            # However large the files, the merge reads no more than a bound of each.
+            check(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss < 200 * 1024 or sanitized(program),
+                  f"{name}: a merge took {resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss} KiB")
+
+            # Some shards of a run: refused, unless --partial; then the trials present, marked partial.
+            some = [files[0], files[1], files[3]]
+            refused = run(program, "merge", *some)
+            check(refused.returncode == 2 and "shard 2/4 is missing" in refused.stderr and "--partial" in refused.stderr,
+                  f"{name}: merge of 3 of 4: {refused.returncode} {refused.stderr!r}")
+            partial = run(program, "merge", "--partial", "--json", *some)
+            data = json.loads(partial.stdout)
+            shard_trials = [json.loads(open(f).read())["trials_run"] for f in some]
+            check(partial.returncode == 0 and data["partial"] is True and data["shards_merged"] == 3
+                  and data["shard_count"] == 4 and data["trials"] == sum(shard_trials), f"{name}: partial {data}")
+            text = run(program, "merge", "--partial", *some).stdout
+            check(f"PARTIAL: 3 of 4 shards merged, {sum(shard_trials)} of 300000 trials" in text, f"{name}: {text}")
+
+
 def signal_pending(pid, number):
     """Returns whether the signal is pending for the process (not yet handled)."""
     with open(f"/proc/{pid}/status") as f:
@@ -620,7 +677,7 @@ def frontier(programs):
 
 GROUPS = {f.__name__: f for f in
           [bad_arguments, shards, summary, signals, frontier, write_error, terminal, parallel_shards, output_paths,
-           held_terminal, threads]}
+           held_terminal, threads, untrusted_shards]}
 
 
 def main():
