@@ -158,11 +158,9 @@ def shards(programs):
                   and all_shards["longest_shard_seconds"] <= all_shards["shard_seconds"], f"{name}: {all_shards}")
             text_one = run(program, *base, "--jobs", "1").stdout
             text_merged = run(program, "merge", *files).stdout
-            strip = lambda text: [line for line in text.splitlines()
-                                  if not line.lstrip().startswith(("time", "shard time", "shard rate"))]
             check(" shards added up, the longest " in text_merged and "trials/s per shard" in text_merged,
                   f"{name}: the merged time is not named the shards' time: {text_merged}")
-            check(strip(text_one) == strip(text_merged), f"{name}: text differs:\n{text_one}\n{text_merged}")
+            check(untimed(text_one) == untimed(text_merged), f"{name}: text differs:\n{text_one}\n{text_merged}")
 
             other_seed = run(program, *base[:-1], "78", "--shard", "3/4")
             other = os.path.join(folder, f"{name}-other.json")
@@ -420,8 +418,9 @@ def read_to_end(fd):
 
 
 def untimed(text):
-    """Returns the text without its time line."""
-    return "".join(line for line in text.splitlines(True) if not line.lstrip().startswith("time"))
+    """Returns the text without its time lines (of one run, or of the shards of a merge)."""
+    return "".join(line for line in text.splitlines(True)
+                   if not line.lstrip().startswith(("time", "shard time", "shard rate")))
 
 
 def shard_files(program, folder, base, count):
@@ -656,10 +655,8 @@ def frontier(programs):
             text = run(program, *base, "--jobs", "1").stdout
             check(text.startswith(f"{name} estimate: 8x8 grid, frontier method keeping 256 states, seed 31\n")
                   and "mean length" not in text and "dead ends" not in text, f"{name}: {text}")
-            one_job = [line for line in text.splitlines() if not line.lstrip().startswith("time")]
             merged_text = run(program, "merge", *files).stdout
-            check(one_job == [line for line in merged_text.splitlines() if not line.lstrip().startswith("time")],
-                  f"{name}: text differs:\n{text}\n{merged_text}")
+            check(untimed(text) == untimed(merged_text), f"{name}: text differs:\n{text}\n{merged_text}")
 
             # Shards of another K, or of the walk, belong to another run.
             for other_args, named in [(base[:4] + ["257"] + base[5:], "keep 257 against 256"),
