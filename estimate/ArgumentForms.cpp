@@ -152,17 +152,4 @@ std::optional<std::uint64_t> ParseSeed(const std::string& text, std::string& pro
   return seed;
 }
 
-std::optional<ShardSelection> ParseShard(const std::string& text, std::string& problem) {
-  const std::size_t slash = text.find('/');
-  const std::optional<std::uint64_t> index =
-      slash == std::string::npos ? std::nullopt : ParseDigits(text.substr(0, slash));
-  const std::optional<std::uint64_t> count =
-      slash == std::string::npos ? std::nullopt : ParseDigits(text.substr(slash + 1));
-  if (!index || !count || *count == 0 || *index >= *count) {
-    problem = "must be K/N with 0 <= K < N (shards 0/4 to 3/4 make up a run), not '" + text + "'";
-    return std::nullopt;
-  }
-  return ShardSelection{*index, *count};
-}
-
 }  // namespace estimate

@@ -9,6 +9,7 @@
 
 #include "RunParameters.h"
 #include "Samplers.h"
+#include "ShardSelection.h"
 
 namespace estimate {
 
@@ -19,10 +20,7 @@ struct GridSize {
   int cols;
 };
 
-struct ShardSelection {
-  std::uint64_t index;  // K
-  std::uint64_t count;  // N
-};
+using platform::ShardSelection;
 
 // Returns a number of trials from 1 to 2^63 - 1, written as an integer or in the "1e8" / "2.5e6"
 // style as long as the value is a whole number.
@@ -45,6 +43,6 @@ std::optional<int> ParseKeep(const std::string& text, std::string& problem);
 std::optional<EstimateMethod> ParseMethod(const std::string& text, std::string& problem);
 
 // Returns a shard "K/N" with 0 <= K < N.
-std::optional<ShardSelection> ParseShard(const std::string& text, std::string& problem);
+using platform::ParseShard;
 
 }  // namespace estimate

@@ -12,9 +12,12 @@
 #include <thread>
 
 #include "CountProgressLine.h"
+#include "CountPrimes.h"
 #include "CountReport.h"
+#include "CountShard.h"
 #include "GridSize.h"
 #include "MemorySize.h"
+#include "ShardSelection.h"
 #include "SignalCatch.h"
 #include "StandardOutput.h"
 
@@ -26,6 +29,12 @@ struct CountSettings {
   bool json = false;
   std::string maxMemory = "4G";
   int jobs = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+  std::string shard;  // "K/N", or empty for the whole count
+};
+
+struct MergeSettings {
+  std::vector<std::string> files;
+  bool json = false;
 };
 
 // Set by Ctrl-C while a count runs.
@@ -50,29 +59,9 @@ class InterruptCatcher {
   struct sigaction previous_ {};
 };
 
-// Counts as the settings say; returns the exit status.
-int RunCount(const CountSettings& settings, const samplers::Sampler& sampler) {
-  const std::string program(sampler.name);
-  const GridSize grid = ParseGrid(settings.grid).value();
-  const std::uint64_t budget = ParseMemorySize(settings.maxMemory).value();
-  CountProgressLine progress(std::cerr, isatty(STDERR_FILENO) != 0, program + " count " + GridName(grid));
-  CountRun run;
-  {
-    InterruptCatcher catcher;
-    CountLimits limits;
-    limits.maxMemoryBytes = budget;
-    limits.cancel = &interrupted;
-    limits.jobs = settings.jobs;
-    limits.progress = [&progress](const CountProgress& where) { progress.Update(where); };
-    run = CountPaths(grid.rows, grid.columns, sampler.paths, limits);
-  }
-  progress.Erase();
-  switch (run.outcome) {
-    case CountOutcome::Done:
-      if (run.passes > 1)
-        std::cerr << program << ": the residues of all " << run.primes << " primes did not fit in "
-                  << MemorySizeName(budget) << " at once: counted in " << run.passes << " passes\n";
-      return platform::WriteStandardOutput(settings.json ? CountJson(program, grid, run) : CountText(run));
+// Writes the message that says why the count stopped; returns the exit status.
+int StopStatus(const std::string& program, const GridSize& grid, std::uint64_t budget, CountOutcome outcome) {
+  switch (outcome) {
     case CountOutcome::OverBudget:
       std::cerr << program << ": counting the paths of the " << GridName(grid) << " grid needs more than the memory budget of "
                 << MemorySizeName(budget) << " (--max-memory sets it)\n";
@@ -82,6 +71,7 @@ int RunCount(const CountSettings& settings, const samplers::Sampler& sampler) {
                 << " grid: the system refused memory within the budget of " << MemorySizeName(budget)
                 << ", even with one prime a pass\n";
       return EXIT_OVER_BUDGET;
+    case CountOutcome::Done:
     case CountOutcome::Cancelled:
     case CountOutcome::WorkLimit:
       break;
@@ -89,12 +79,80 @@ int RunCount(const CountSettings& settings, const samplers::Sampler& sampler) {
   return EXIT_INTERRUPTED;
 }
 
+// Counts as the settings say, the whole count or one shard; returns the exit status.
+int RunCount(const CountSettings& settings, const samplers::Sampler& sampler) {
+  const std::string program(sampler.name);
+  const GridSize grid = ParseGrid(settings.grid).value();
+  const std::uint64_t budget = ParseMemorySize(settings.maxMemory).value();
+  const bool sharded = !settings.shard.empty();
+  std::string problem;
+  const platform::ShardSelection shard =
+      sharded ? platform::ParseShard(settings.shard, problem).value() : platform::ShardSelection{0, 1};
+  CountProgressLine progress(std::cerr, isatty(STDERR_FILENO) != 0,
+                             program + " count " + GridName(grid) + (sharded ? " shard " + settings.shard : ""));
+  CountLimits limits;
+  limits.maxMemoryBytes = budget;
+  limits.cancel = &interrupted;
+  limits.jobs = settings.jobs;
+  limits.progress = [&progress](const CountProgress& where) { progress.Update(where); };
+  const int primes = DataPrimesFor(grid.rows, grid.columns) + 1;
+  CountRun run;
+  ResidueRun residues;
+  {
+    InterruptCatcher catcher;
+    if (sharded)
+      residues = CountResidues(grid.rows, grid.columns, sampler.paths, ShardPrimeIndices(primes, shard.index, shard.count),
+                               limits);
+    else
+      run = CountPaths(grid.rows, grid.columns, sampler.paths, limits);
+  }
+  progress.Erase();
+  const CountOutcome outcome = sharded ? residues.outcome : run.outcome;
+  if (outcome != CountOutcome::Done) return StopStatus(program, grid, budget, outcome);
+  const int passes = sharded ? residues.passes : run.passes;
+  if (passes > 1)
+    std::cerr << program << ": the residues of all " << (sharded ? "its" : std::to_string(run.primes)) << " primes did not fit in "
+              << MemorySizeName(budget) << " at once: counted in " << passes << " passes\n";
+  if (sharded) {
+    CountShard written{program, grid, sampler.paths, shard.index, shard.count, primes,
+                       ShardPrimeIndices(primes, shard.index, shard.count), residues.residues, residues.seconds,
+                       residues.widestStates};
+    return platform::WriteStandardOutput(CountShardLine(written));
+  }
+  return platform::WriteStandardOutput(settings.json ? CountJson(program, grid, run) : CountText(run));
+}
+
+// Joins the shard files of one count and writes the count; returns the exit status.
+int RunCountMerge(const MergeSettings& settings, const samplers::Sampler& sampler) {
+  const std::string program(sampler.name);
+  std::vector<CountShard> shards;
+  for (const std::string& file : settings.files) {
+    try {
+      shards.push_back(ReadCountShardFile(file));
+    } catch (const CountShardError& error) {
+      std::cerr << program << ": " << file << ": not a count shard file: " << error.what() << "\n";
+      return EXIT_BAD_SHARDS;
+    }
+  }
+  CountRun run;
+  try {
+    run = MergeCountShards(program, shards);
+  } catch (const CountShardError& error) {
+    std::cerr << program << ": count merge: " << error.what() << "\n";
+    return EXIT_BAD_SHARDS;
+  }
+  const GridSize grid = shards.front().grid;
+  return platform::WriteStandardOutput(settings.json ? CountJson(program, grid, run) : CountText(run));
+}
+
 }  // namespace
 
 platform::ModeCommand AddCountCommand(CLI::App& program, const samplers::Sampler& sampler) {
   auto settings = std::make_shared<CountSettings>();
   CLI::App* command = program.add_subcommand("count", std::string(sampler.countHelp));
-  command->footer("Exit status: 0 counted, 2 bad options, 3 over the memory budget, 74 write\nerror, 130 Ctrl-C.");
+  command->footer(
+      "Exit status: 0 counted, 2 bad options or shards that do not belong together,\n3 out of memory, 74 write error, "
+      "130 Ctrl-C.");
   command->add_option("--grid", settings->grid, "Rows x columns of nodes, at most 1024 nodes (default 11x11)")
       ->type_name("RxC")
       ->check(CLI::Validator([](std::string& text) { return GridProblem(text); }, "", "grid"));
@@ -111,7 +169,21 @@ platform::ModeCommand AddCountCommand(CLI::App& program, const samplers::Sampler
   command->add_option("--jobs", settings->jobs, "Threads (default: the number of cores)")
       ->type_name("J")
       ->check(CLI::Range(1, 4096).description(""));
-  return {command, [settings, &sampler] { return RunCount(*settings, sampler); }};
+  command->add_option("--shard", settings->shard, "Count shard K of N of the primes and write its residues as JSON")
+      ->type_name("K/N")
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            std::string problem;
+            return platform::ParseShard(text, problem) ? std::string() : problem;
+          },
+          "", "shard"));
+  auto merging = std::make_shared<MergeSettings>();
+  CLI::App* merge = command->add_subcommand("merge", "Join the shard files of one count and print the count");
+  merge->add_option("files", merging->files, "Shard files written by count --shard")->required()->type_name("FILE");
+  merge->add_flag("--json", merging->json, "Print one JSON object: program, grid, count, seconds, states");
+  return {command, [settings, merging, merge, &sampler] {
+            return merge->parsed() ? RunCountMerge(*merging, sampler) : RunCount(*settings, sampler);
+          }};
 }
 
 }  // namespace exactcount

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <regex>
 #include <string>
 #include <vector>
@@ -101,6 +103,16 @@ TEST(CountProgram, AnswersEachArgumentListWithItsStatusAndFirstLines) {
       {deadwalk, {"count", "--grid", "20x20", "--max-memory", "2M"}, 3, "",
        "deadwalk: counting the paths of the 20x20 grid needs more than the memory budget of 2M (--max-memory sets it)"},
       {pathwalk, {"count", "--json", "--grid", "13x1"}, 0, R"({"program":"pathwalk","grid":"13x1","count":"1",)", ""},
+      {pathwalk, {"count", "--grid", "4x4", "--shard", "0/2"}, 0,
+       R"({"format":"gridpaths count shard 1","program":"pathwalk","grid":"4x4","paths":"all","shard":0,"shards":2,)", ""},
+      {deadwalk, {"count", "--grid", "4x4", "--shard", "1/3", "--jobs", "2"}, 0,
+       R"({"format":"gridpaths count shard 1","program":"deadwalk","grid":"4x4","paths":"deadwalk-reachable","shard":1,)",
+       ""},
+      {pathwalk, {"count", "--shard", "2/2"}, 2, "",
+       "pathwalk: --shard: must be K/N with 0 <= K < N (shards 0/4 to 3/4 make up a run), not '2/2'"},
+      {pathwalk, {"count", "merge"}, 2, "", "pathwalk: files is required"},
+      {pathwalk, {"count", "merge", "/nonexistent/shard.json"}, 2, "",
+       "pathwalk: /nonexistent/shard.json: not a count shard file: cannot read: No such file or directory"},
       {pathwalk, {"count", "--help"}, 0, "Print the exact number of corner-to-corner paths of a grid",
        ""},
   };
@@ -126,6 +138,34 @@ TEST(CountProgram, BadCommandLinesEndWithTheUsageLine) {
     EXPECT_EQ(finished.err.substr(0, 10), "pathwalk: ") << arguments.back();
     EXPECT_NE(finished.err.find("\nUsage: pathwalk "), std::string::npos) << arguments.back();
   }
+}
+
+TEST(CountProgram, ShardFilesMergeIntoTheCount) {
+  char directory[] = "/tmp/count-shards-XXXXXX";
+  ASSERT_NE(mkdtemp(directory), nullptr);
+  std::vector<std::string> files;
+  for (int k = 0; k < 3; ++k) {
+    const Finished shard = RunProgram(DEADWALK_PATH, {"count", "--grid", "5x6", "--shard", std::to_string(k) + "/3"});
+    ASSERT_EQ(shard.status, 0) << shard.err;
+    files.push_back(std::string(directory) + "/shard-" + std::to_string(k) + ".json");
+    FILE* file = std::fopen(files.back().c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fputs(shard.out.c_str(), file);
+    std::fclose(file);
+  }
+  std::vector<std::string> merge = {"count", "merge", files[2], files[0], files[1]};
+  const Finished merged = RunProgram(DEADWALK_PATH, merge);
+  EXPECT_EQ(merged.status, 0) << merged.err;
+  EXPECT_EQ(FirstLine(merged.out), std::to_string(exactcount::testing::EnumerateDeadwalkPaths(5, 6)));
+  // Another program's shards, or one missing, are refused.
+  const Finished other = RunProgram(PATHWALK_PATH, merge);
+  EXPECT_EQ(other.status, 2);
+  EXPECT_EQ(FirstLine(other.err), "pathwalk: count merge: shard 2 of 3 is a count of deadwalk, not of pathwalk");
+  const Finished missing = RunProgram(DEADWALK_PATH, {"count", "merge", files[0], files[2]});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(FirstLine(missing.err), "deadwalk: count merge: shard 1 of 3 is missing");
+  for (const std::string& file : files) std::remove(file.c_str());
+  rmdir(directory);
 }
 
 TEST(CountProgram, TextGivesTheScientificFormTimeAndStatesOnItsSecondLine) {
