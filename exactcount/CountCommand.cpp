@@ -169,7 +169,7 @@ platform::ModeCommand AddCountCommand(CLI::App& program, const samplers::Sampler
   command->add_option("--jobs", settings->jobs, "Threads (default: the number of cores)")
       ->type_name("J")
       ->check(CLI::Range(1, 4096).description(""));
-  command->add_option("--shard", settings->shard, "Count shard K of N of the primes and write its residues as JSON")
+  command->add_option("--shard", settings->shard, "Count shard K of N of the primes, write their residues as JSON")
       ->type_name("K/N")
       ->check(CLI::Validator(
           [](std::string& text) {

@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"rotatour_version_given_a_value", ROTATOUR, {"--version=x"}, "", 2, "",
                      "rotatour: --version takes no value\n" + Usage(ROTATOUR)},
         ArgumentCase{"pathwalk_count_json_given_a_value", PATHWALK, {"count", "--grid", "3x3", "--json=0"}, "", 2, "",
-                     "pathwalk: --json takes no value\nUsage: pathwalk count [OPTIONS]\n"},
+                     "pathwalk: --json takes no value\nUsage: pathwalk count [OPTIONS] [SUBCOMMAND]\n"},
         ArgumentCase{"pathwalk_seed_above_range", PATHWALK, {"--seed", "32000"}, PATHWALK_QUIT, 2, "",
                      "pathwalk: --seed: '32000' is not a whole number from 0 to 31999\n" + Usage(PATHWALK)},
         ArgumentCase{"deadwalk_seed_negative", DEADWALK, {"--seed=-1"}, PATHWALK_QUIT, 2, "",
