@@ -1,10 +1,10 @@
 // Whole walks of the gridwalks walker: the pruned walk and the walk with dead
 // ends on grids from 11 by 11 to 32 by 32, at the bias given as a
 // percentage, drawing from a counter-based Philox stream (four uniforms per
-// call, keyed by a seed and counted by trial), from the stream that the
-// estimate mode draws (Philox-2x64-10, two uniforms per call, counted by
-// trial and call) or, to show the walk's own cost, from a plain 64-bit
-// mixing generator.
+// call, keyed by a seed and counted by trial), from the estimate mode's own
+// stream (TrialUniforms: one Philox-2x64-10 call per trial seeding a small
+// generator) or, to show the walk's own cost, from a plain 64-bit mixing
+// generator.
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +13,8 @@
 #include <cstdint>
 
 #include "GridWalker.h"
+#include "PlatformRandom.h"
+#include "TrialUniforms.h"
 
 namespace {
 
@@ -47,36 +49,11 @@ class PhiloxUniforms {
   int left_ = 0;
 };
 
-// Uniforms as the estimate mode draws them: Philox2x64 keyed by the seed at
-// the counters (trial, 0), (trial, 1), ..., two uniforms per counter.
-class EstimateUniforms {
- public:
-  EstimateUniforms(std::uint64_t seed, std::uint64_t trial) : key_{{seed}}, counter_{{trial, 0}} {}
-  double operator()() {
-    if (next_ == 2) {
-      words_ = generator_(counter_, key_);
-      ++counter_.v[1];
-      next_ = 0;
-    }
-    return ToUniform(words_.v[next_++]);
-  }
-
- private:
-  r123::Philox2x64 generator_;
-  r123::Philox2x64::key_type key_;
-  r123::Philox2x64::ctr_type counter_;
-  r123::Philox2x64::ctr_type words_{};
-  int next_ = 2;
-};
-
 // Uniforms from the splitmix64 sequence.
 class MixUniforms {
  public:
   double operator()() {
-    std::uint64_t z = state_ += 0x9E3779B97F4A7C15ULL;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return ToUniform(z ^ (z >> 31));
+    return ToUniform(platform::Mix64(state_ += 0x9E3779B97F4A7C15ULL));
   }
 
  private:
@@ -104,7 +81,7 @@ void BM_GridWalkEstimateDraws(benchmark::State& state) {
   const GridWalker walker = MakeWalker(state);
   std::uint64_t trial = 0;
   for (auto _ : state) {
-    EstimateUniforms uniforms(1, trial++);
+    estimate::TrialUniforms uniforms(1, trial++);
     benchmark::DoNotOptimize(walker.Run(uniforms));
   }
   state.SetItemsProcessed(state.iterations());

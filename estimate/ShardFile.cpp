@@ -15,7 +15,7 @@ namespace estimate {
 
 namespace {
 
-constexpr const char* FORMAT = "gridpaths estimate shard 2";
+constexpr const char* FORMAT = "gridpaths estimate shard 3";
 
 // Returns the field of the object, or throws naming it as missing.
 const nlohmann::ordered_json& Field(const nlohmann::ordered_json& json, const char* name) {

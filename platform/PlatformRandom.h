@@ -7,6 +7,18 @@
 
 namespace platform {
 
+// Returns splitmix64's finaliser of z: a mix in which every bit of z moves
+// about half the bits of the result, so near values give far-apart ones.
+constexpr std::uint64_t Mix64(std::uint64_t z) {
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+  return z ^ (z >> 31);
+}
+
+// Returns the splitmix64 output for the state: the state advanced by the
+// golden-ratio increment, then mixed (Mix64).
+constexpr std::uint64_t SplitMix64(std::uint64_t state) { return Mix64(state + 0x9E3779B97F4A7C15ULL); }
+
 // Returns a seed from the time of day in nanoseconds and the steady clock,
 // mixed so that runs started a moment apart get unrelated seeds.
 std::uint64_t ClockSeed();

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "PlatformRandom.h"
+
 namespace rotatour {
 
 class SessionSeeds {
@@ -16,17 +18,8 @@ class SessionSeeds {
   // Returns the seed of the next run.
   std::uint64_t Next() {
     const std::uint64_t seed = next_;
-    next_ = SplitMix64(next_);
+    next_ = platform::SplitMix64(next_);
     return seed;
-  }
-
-  // Returns the splitmix64 output for the state: the state advanced by the
-  // golden-ratio increment, then mixed so that near seeds give far-apart ones.
-  static constexpr std::uint64_t SplitMix64(std::uint64_t state) {
-    std::uint64_t z = state + 0x9E3779B97F4A7C15ULL;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
   }
 
  private:

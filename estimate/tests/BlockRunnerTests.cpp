@@ -50,7 +50,9 @@ TEST(BlockRunnerTest, OneJobEightJobsAndFourShardsGiveTheSameBits) {
     merged.Merge(shard.sums);
   }
   EXPECT_EQ(merged, one.sums);
-  EXPECT_NE(RunFake(TRIALS - 1, 1).sums.sumX, one.sums.sumX);  // the sums see every trial
+  // The sums see every trial: without the last one, X's sum or the dead ends differ.
+  const RunSums fewer = RunFake(TRIALS - 1, 1).sums;
+  EXPECT_TRUE(fewer.sumX != one.sums.sumX || fewer.deadEnds != one.sums.deadEnds);
 }
 
 TEST(BlockRunnerTest, ATrialsNumbersDependOnItsIndexAndTheSeedOnly) {
@@ -74,10 +76,10 @@ TEST(BlockRunnerTest, ATrialsNumbersDependOnItsIndexAndTheSeedOnly) {
 }
 
 TEST(BlockRunnerTest, PeekingAtATrialsNumbersTakesTheSameStream) {
-  // Across several blocks of numbers: a peek shows the number a call would
-  // return, again until it is taken, and skipped peeks take nothing.
+  // Over more numbers than a walk on 11 by 11 draws: a peek shows the number
+  // a call would return, again until it is taken, and skipped peeks take nothing.
   TrialUniforms called(SEED, 3), peeked(SEED, 3);
-  for (int k = 0; k < 5 * TrialUniforms::BLOCK_NUMBERS + 3; ++k) {
+  for (int k = 0; k < 300; ++k) {
     const double value = peeked.Peek();
     peeked.Take(false);
     EXPECT_EQ(peeked.Peek(), value);

@@ -11,7 +11,7 @@ namespace {
 
 TEST(SessionSeeds, TheStepIsSplitMix64) {
   // The published first output of splitmix64 from the state 0.
-  EXPECT_EQ(rotatour::SessionSeeds::SplitMix64(0), 0xE220A8397B1DCDAFULL);
+  EXPECT_EQ(platform::SplitMix64(0), 0xE220A8397B1DCDAFULL);
 }
 
 TEST(SessionSeeds, FirstRunTakesTheSessionSeedAndEachFurtherRunTheStepOfTheOneBefore) {
@@ -23,7 +23,7 @@ TEST(SessionSeeds, FirstRunTakesTheSessionSeedAndEachFurtherRunTheStepOfTheOneBe
       const std::uint64_t seed = seeds.Next();
       EXPECT_EQ(seed, expected) << "run " << run;
       seen.insert(seed);
-      expected = rotatour::SessionSeeds::SplitMix64(seed);
+      expected = platform::SplitMix64(seed);
     }
     EXPECT_EQ(seen.size(), 1000u) << "a session's runs repeat a seed";
   }
