@@ -16,6 +16,18 @@ const std::string TRIALS = "Trials to find larger X before I give up: (0 to exit
 // Returns how often the piece occurs in the text.
 using testing_support::Occurrences;
 
+// Returns whether the text holds a braille character with dots, U+2801 to
+// U+28FF (E2 A0 81 to E2 A3 BF in UTF-8). Which cells a picture fills
+// depends on the walks, and so on the seed from the clock: a cell of all
+// eight dots is missing from about one picture in a hundred.
+bool HoldsBrailleDots(const std::string& text) {
+  for (std::size_t at = text.find("\xE2"); at != std::string::npos && at + 2 < text.size(); at = text.find("\xE2", at + 1)) {
+    const auto second = static_cast<unsigned char>(text[at + 1]), third = static_cast<unsigned char>(text[at + 2]);
+    if (second >= 0xA0 && second <= 0xA3 && third >= 0x80 && third <= 0xBF && !(second == 0xA0 && third == 0x80)) return true;
+  }
+  return false;
+}
+
 TEST(DeadwalkProgramTest, SessionReportsAndDrawsEveryBatch) {
   // Three batches of one trial each: each ends at a record or at its limit.
   const auto result = testing_support::RunProgram(PROGRAM_PATH, "0\n1\n\n\n1\n\n\n1\n\n\n0\n", 20);
@@ -30,7 +42,7 @@ TEST(DeadwalkProgramTest, SessionReportsAndDrawsEveryBatch) {
   // Each picture ends with the form feed of the return to text mode, after
   // the braille rows of the grid.
   EXPECT_EQ(Occurrences(result.output, "\f"), 6);
-  EXPECT_NE(result.output.find("\u28ff"), std::string::npos);
+  EXPECT_TRUE(HoldsBrailleDots(result.output));
   EXPECT_EQ(result.output.size() - result.output.rfind(TRIALS), TRIALS.size());
 }
 
