@@ -1,5 +1,7 @@
 #include "ConvergencePlot.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -199,6 +201,10 @@ void DrawConvergencePlot(cairo_t* context, const ConvergencePlot& plot) {
 
 void WriteConvergencePlot(const std::string& file, ImageFormat format, const ConvergencePlot& plot) {
   WriteImage(file, format, PLOT_WIDTH, PLOT_HEIGHT, [&plot](cairo_t* context) { DrawConvergencePlot(context, plot); });
+  // The plot is the run's only text drawing: Cairo's and fontconfig's caches of
+  // fonts are given back, so that a leak checker finds nothing left at the end.
+  cairo_debug_reset_static_data();
+  FcFini();
 }
 
 }  // namespace pictures
