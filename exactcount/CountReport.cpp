@@ -43,6 +43,8 @@ std::string CountJson(const std::string& program, const GridSize& grid, const Co
   object["count"] = run.count.get_str();
   object["seconds"] = run.seconds;
   object["states"] = run.widestStates;
+  object["peak_bytes"] = run.peakBytes;
+  object["passes"] = run.passes;
   return object.dump() + "\n";
 }
 

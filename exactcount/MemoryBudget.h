@@ -7,6 +7,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -47,11 +48,23 @@ class MemoryBudget {
   std::uint64_t Peak() const { return peak_.load(std::memory_order_relaxed); }
   std::uint64_t Limit() const { return limit_; }
 
-  // Keeps a mapped block of the bytes, still held, for Reuse.
+  // Keeps a mapped block of the bytes, still held, for Reuse, when its size
+  // is a power of two (the sizes that slabs come in) and the blocks kept
+  // stay within a quarter of those in use (or 64 MiB); else unmaps it and
+  // gives its bytes back.
   void Keep(void* data, std::size_t bytes) {
-    const std::lock_guard lock(keptMutex_);
-    kept_.emplace_back(data, bytes);
-    inUse_.fetch_sub(bytes, std::memory_order_relaxed);
+    {
+      const std::lock_guard lock(keptMutex_);
+      const std::uint64_t inUse = inUse_.load(std::memory_order_relaxed) - bytes;
+      if ((bytes & (bytes - 1)) == 0 && keptBytes_ + bytes <= std::max<std::uint64_t>(inUse / 4, 64 << 20)) {
+        kept_.emplace_back(data, bytes);
+        keptBytes_ += bytes;
+        inUse_.fetch_sub(bytes, std::memory_order_relaxed);
+        return;
+      }
+    }
+    munmap(data, bytes);
+    Give(bytes);
   }
   // Returns a kept block of exactly the bytes, held on, or nullptr.
   void* Reuse(std::size_t bytes) {
@@ -61,6 +74,7 @@ class MemoryBudget {
       void* data = kept_[k].first;
       kept_[k] = kept_.back();
       kept_.pop_back();
+      keptBytes_ -= bytes;
       Use(bytes);
       return data;
     }
@@ -75,6 +89,7 @@ class MemoryBudget {
       held_.fetch_sub(bytes, std::memory_order_relaxed);
     }
     kept_.clear();
+    keptBytes_ = 0;
     return any;
   }
 
@@ -90,6 +105,7 @@ class MemoryBudget {
   std::atomic<std::uint64_t> inUse_{0};  // held, less what is kept
   std::mutex keptMutex_;
   std::vector<std::pair<void*, std::size_t>> kept_;
+  std::uint64_t keptBytes_ = 0;
   std::uint64_t limit_;
   std::atomic<std::uint64_t> held_{0};
   std::atomic<std::uint64_t> peak_{0};

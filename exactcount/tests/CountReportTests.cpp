@@ -38,17 +38,19 @@ TEST(CountReport, TextHasTheDigitsThenTheScientificFormTimeAndStates) {
 }
 
 TEST(CountReport, JsonHoldsTheCountAsADecimalString) {
-  const CountRun run{CountOutcome::Done, mpz_class("1250023126495954268253052"), 19426, 0.25};
+  const CountRun run{CountOutcome::Done, mpz_class("1250023126495954268253052"), 19426, 0.25, 2, 3, 1234567};
   const std::string text = CountJson("deadwalk", GridSize{11, 11}, run);
   ASSERT_EQ(text.back(), '\n');
   EXPECT_EQ(text.find('\n'), text.size() - 1);
   const nlohmann::json object = nlohmann::json::parse(text);
-  EXPECT_EQ(object.size(), 5u);
+  EXPECT_EQ(object.size(), 7u);
   EXPECT_EQ(object.at("program"), "deadwalk");
   EXPECT_EQ(object.at("grid"), "11x11");
   EXPECT_EQ(object.at("count"), "1250023126495954268253052");
   EXPECT_EQ(object.at("seconds"), 0.25);
   EXPECT_EQ(object.at("states"), 19426);
+  EXPECT_EQ(object.at("peak_bytes"), 1234567);
+  EXPECT_EQ(object.at("passes"), 2);
 }
 
 // Returns the progress of a one-pass count with 3 MiB held.
