@@ -64,6 +64,8 @@ import time
 SKIPPED = 77
 # Generous: the suite also runs on builds with the sanitizers, many times slower.
 TIMEOUT = 120.0
+# Set by ctest: the sanitizer build checks memory, not statistics, and takes the small sizes.
+SANITIZED = os.environ.get("GRIDPATHS_SANITIZED") == "1"
 TIMING_KEYS = {"seconds", "trials_per_second", "shard_seconds", "longest_shard_seconds", "trials_per_shard_second"}
 # What a merge adds to the summary of one run.
 MERGE_KEYS = {"shards_merged", "shard_count", "partial"}
@@ -85,6 +87,55 @@ def check(condition, message):
 def run(program, *args, **kwargs):
     """Runs the program with the arguments and returns the completed process (text)."""
     return subprocess.run([program, *args], capture_output=True, text=True, timeout=TIMEOUT, **kwargs)
+
+
+def wait_until(condition, what):
+    """Returns once condition() holds, polling; fails after TIMEOUT (a backstop, not a delay)."""
+    deadline = time.monotonic() + TIMEOUT
+    while not condition():
+        if time.monotonic() > deadline:
+            raise Failure(f"no {what} within {TIMEOUT:.0f} s")
+        time.sleep(0.01)
+
+
+def process_status(process_id, field, tasks=False):
+    """Returns the hexadecimal signal mask of /proc's status field (ORed over the threads when
+    tasks), or None once the process has ended (a zombie has no more signals to handle)."""
+    mask = 0
+    folders = [f"/proc/{process_id}"]
+    if tasks:
+        folders += [f"/proc/{process_id}/task/{t}" for t in os.listdir(f"/proc/{process_id}/task")]
+    try:
+        for folder in folders:
+            with open(f"{folder}/status") as f:
+                lines = dict(line.rstrip("\n").split(":\t", 1) for line in f if ":\t" in line)
+            if lines["State"].startswith(("Z", "X")):
+                return None
+            mask |= int(lines[field], 16)
+    except (FileNotFoundError, ProcessLookupError):
+        return None
+    return mask
+
+
+def bit(signal_number):
+    return 1 << (signal_number - 1)
+
+
+def wait_for_handler(process, sent):
+    """Returns once the process catches the signal (its stop handler is set), failing if it ends first."""
+    wait_until(lambda: process.poll() is not None or (process_status(process.pid, "SigCgt") or 0) & bit(sent),
+               f"handler of signal {sent} in {process.args[0]}")
+    check(process.poll() is None, f"{process.args[0]} ended before it caught signal {sent}: {process.returncode}")
+
+
+def cpu_seconds(process_id):
+    """Returns the processor time the process and its threads have used so far, 0 once it has ended."""
+    try:
+        with open(f"/proc/{process_id}/stat") as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+    except (FileNotFoundError, ProcessLookupError):
+        return 0.0
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
 def without_timing(summary):
@@ -220,7 +271,11 @@ def summary(programs):
             second = json.loads(run(program, "estimate", "--trials", "10", "--json").stdout)["seed"]
             check(first != second, f"{name}: the clock gave the seed {first} twice")
     # Whether the exact count is shown depends on the grid alone: 13x13 has it even while
-    # every core runs trials beside the count, as one shard merged alone has it.
+    # every core runs trials beside the count, as one shard merged alone has it. The count's
+    # fixed work takes minutes under the sanitizers: that build checks the 13x13 count's
+    # memory in the exact count's own tests instead.
+    if SANITIZED:
+        return
     program = programs["pathwalk"]
     cores = str(os.cpu_count() or 1)
     busy = json.loads(run(program, "estimate", "--trials", "4e6", "--grid", "13x13", "--seed", "1", "--jobs", cores,
@@ -231,15 +286,20 @@ def summary(programs):
 
 
 def long_run(program, *extra):
-    return subprocess.Popen([program, "estimate", "--trials", "1e15", "--grid", "9x9", "--seed", "1", "--jobs", "2",
-                             *extra], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    """Starts an endless run on two jobs and returns it once it catches SIGINT and SIGTERM and its
+    jobs have worked a while (so blocks are under way, however slow the build or busy the machine)."""
+    process = subprocess.Popen([program, "estimate", "--trials", "1e15", "--grid", "9x9", "--seed", "1",
+                                "--jobs", "2", *extra], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    wait_for_handler(process, signal.SIGINT)
+    wait_for_handler(process, signal.SIGTERM)
+    wait_until(lambda: process.poll() is not None or cpu_seconds(process.pid) >= 0.5, "half a second of work")
+    return process
 
 
 def signals(programs):
     for name, program in programs.items():
         for sent, status in [(signal.SIGINT, 130), (signal.SIGTERM, 143)]:
             process = long_run(program, "--json")
-            time.sleep(1.5)
             process.send_signal(sent)
             out, err = process.communicate(timeout=TIMEOUT)
             check(process.returncode == status, f"{name} {sent!r}: exit {process.returncode}, want {status}: {err}")
@@ -247,7 +307,6 @@ def signals(programs):
             check(data["stopped_early"] is True and data["trials"] > 0 and data["trials"] % 65536 == 0,
                   f"{name} {sent!r}: {data}")
         process = long_run(program)
-        time.sleep(1.5)
         process.send_signal(signal.SIGINT)
         out, _ = process.communicate(timeout=TIMEOUT)
         check("STOPPED EARLY" in out and process.returncode == 130, f"{name}: text after SIGINT {out!r}")
@@ -257,23 +316,28 @@ def signals(programs):
                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
                                    preexec_fn=lambda: [signal.signal(s, signal.SIG_IGN)
                                                        for s in (signal.SIGINT, signal.SIGTERM)])
-        time.sleep(1.0)
+        # Both signals ignored: the run goes on working, and neither is ever caught.
+        wait_until(lambda: process.poll() is not None or cpu_seconds(process.pid) >= 0.5, "half a second of work")
         process.send_signal(signal.SIGINT)
         process.send_signal(signal.SIGTERM)
-        time.sleep(1.0)
+        before = cpu_seconds(process.pid)
+        wait_until(lambda: process.poll() is not None or cpu_seconds(process.pid) >= before + 0.5,
+                   "half a second of work after the signals")
         running = process.poll() is None
         process.kill()
         process.communicate(timeout=TIMEOUT)
         check(running, f"{name}: ignored SIGINT and SIGTERM ended the run: exit {process.returncode}")
     # A second SIGINT ends the run at once, without a summary: one job's first block of 65536
     # pruned walks on 32x32 at bias 0.9 takes seconds, so the first SIGINT alone would still be
-    # waiting for it when the second comes a tenth of a second later.
+    # waiting for it when the second comes, once the first has been taken (no longer pending).
     program = programs["pathwalk"]
     process = subprocess.Popen([program, "estimate", "--trials", "1e15", "--grid", "32x32", "--bias", "0.9",
                                 "--jobs", "1"], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-    time.sleep(0.5)
+    wait_for_handler(process, signal.SIGINT)
     process.send_signal(signal.SIGINT)
-    time.sleep(0.1)
+    wait_until(lambda: not ((process_status(process.pid, "ShdPnd") or 0) |
+                            (process_status(process.pid, "SigPnd", tasks=True) or 0)) & bit(signal.SIGINT),
+               "delivery of the first SIGINT")
     check(process.poll() is None, f"pathwalk ended at the first SIGINT: {process.returncode}")
     process.send_signal(signal.SIGINT)
     out, _ = process.communicate(timeout=10)
@@ -295,11 +359,12 @@ def write_error(programs):
               f"{name}: trace: exit {result.returncode}, {result.stderr!r}")
 
 
-def read_all(fd, process_id):
-    """Returns what the pseudo-terminal shows until the process ends."""
-    data = b""
-    deadline = time.time() + TIMEOUT
-    while time.time() < deadline:
+def read_until(fd, data, condition):
+    """Returns data with what the pseudo-terminal shows after it, read until condition(data) holds or
+    the output ends; fails after TIMEOUT."""
+    deadline = time.monotonic() + TIMEOUT
+    while not condition(data):
+        check(time.monotonic() < deadline, f"the terminal showed no more within {TIMEOUT:.0f} s: {data[-400:]!r}")
         ready, _, _ = select.select([fd], [], [], 0.5)
         if ready:
             try:
@@ -309,13 +374,20 @@ def read_all(fd, process_id):
             if not chunk:
                 break
             data += chunk
+    return data
+
+
+def read_all(fd, process_id, data=b""):
+    """Returns what the pseudo-terminal shows (after data) until the process ends, and its exit status."""
+    data = read_until(fd, data, lambda _: False)
     _, status = os.waitpid(process_id, 0)
     return data.decode("utf-8", "replace"), os.waitstatus_to_exitcode(status)
 
 
 def terminal(programs):
-    # A long run stopped by Ctrl-C after a while: the time the test takes does not depend on the
-    # build's speed, and the summary after the stop still ends with the chart.
+    # A long run stopped by Ctrl-C once its bar shows an estimate (a block has finished): the time
+    # the test takes does not depend on the build's speed, and the summary after the stop still
+    # ends with the chart.
     bar_widths(programs)
     with tempfile.TemporaryDirectory() as folder:
         for name, program in programs.items():
@@ -324,9 +396,9 @@ def terminal(programs):
             if process_id == 0:
                 os.execv(program, [program, "estimate", "--trials", "1e12", "--grid", "7x7", "--seed", "2",
                                    "--jobs", "2", "--trace", trace])
-            time.sleep(2.5)
+            before = read_until(fd, b"", lambda data: b"  estimate " in data)
             os.kill(process_id, signal.SIGINT)
-            shown, status = read_all(fd, process_id)
+            shown, status = read_all(fd, process_id, before)
             check(status == 130, f"{name}: exit {status}: {shown}")
             check("% " in shown and " trials " in shown and "left" in shown and "\r\x1b[K" in shown,
                   f"{name}: no progress bar in {shown[:400]!r}")
