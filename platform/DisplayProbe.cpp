@@ -119,9 +119,13 @@ bool XDisplayAnswers(std::chrono::milliseconds timeout) {
   if (connection.fd < 0 && host != "unix")
     connection.fd = ConnectNetwork(host.empty() ? "localhost" : host, 6000 + static_cast<int>(number), deadline);
   if (connection.fd < 0) return false;
-  // The opening of a connection, protocol 11.0, without authorisation: any
-  // answer, even a refusal, shows that the display is alive.
-  const unsigned char opening[12] = {'l', 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  // The opening of a connection for protocol version 0.0, which every server
+  // refuses: any answer, the refusal included, shows that the display is
+  // alive, and the probe never becomes one of the display's clients. (Were it
+  // let in, as a server without authority checks lets in version 11, its
+  // leaving as the only client would reset the server, which then drops the
+  // window library's connection coming right after.)
+  const unsigned char opening[12] = {'l', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   return Answers(connection.fd, opening, sizeof opening, deadline);
 }
 

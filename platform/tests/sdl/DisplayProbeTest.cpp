@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 #include <cstring>
 #include <optional>
@@ -124,6 +127,63 @@ TEST(PlatformDisplayProbe, ADisplayThatAnswersOrIsMissing) {
   // Nothing listens there any more (and there is no network display of that number).
   DisplayName display(":999");
   EXPECT_FALSE(platform::XDisplayAnswers(300ms));
+}
+
+// An Xvfb of its own that checks no authority, as a bare X server started by
+// hand: every connection is let in, and the server resets when its last
+// client leaves. Its name is empty when Xvfb cannot be started.
+class OpenVirtualDisplay {
+ public:
+  OpenVirtualDisplay() {
+    int numberPipe[2];
+    if (::pipe(numberPipe) != 0) return;
+    const std::string fd = std::to_string(numberPipe[1]);
+    process_ = ::fork();
+    if (process_ == 0) {
+      ::close(numberPipe[0]);
+      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "320x240x24",
+               static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(numberPipe[1]);
+    // The server writes its display number once it listens; a generous backstop for a busy machine.
+    std::string number;
+    pollfd in{numberPipe[0], POLLIN, 0};
+    char digit = 0;
+    while (process_ > 0 && ::poll(&in, 1, 60000) > 0 && ::read(numberPipe[0], &digit, 1) == 1 && digit != '\n')
+      number += digit;
+    ::close(numberPipe[0]);
+    if (!number.empty()) name_ = ":" + number;
+  }
+  ~OpenVirtualDisplay() {
+    if (process_ <= 0) return;
+    ::kill(process_, SIGTERM);
+    ::waitpid(process_, nullptr, 0);
+  }
+  const std::string& Name() const { return name_; }
+
+ private:
+  pid_t process_ = -1;
+  std::string name_;
+};
+
+// The probe before every window must not be let in as a client: its leaving,
+// the server's only client, would reset the server, which then drops the
+// window library's connection coming right after (the window would fall back
+// to the terminal now and then, on a server that checks no authority).
+TEST(PlatformDisplayProbe, AProbeNeverCostsTheNextConnectionToAServerWithoutAuthority) {
+  const OpenVirtualDisplay server;
+  if (server.Name().empty()) GTEST_SKIP() << "Xvfb cannot be started";
+  DisplayName display(server.Name());
+  int refused = 0;
+  for (int attempt = 0; attempt < 40; ++attempt) {
+    ASSERT_TRUE(platform::XDisplayAnswers(60000ms));
+    xcb_connection_t* connection = xcb_connect(server.Name().c_str(), nullptr);
+    if (xcb_connection_has_error(connection) != 0) ++refused;
+    xcb_disconnect(connection);
+    // Its leaving resets the server; the next probe's answer waits for that to end.
+  }
+  EXPECT_EQ(refused, 0) << "of 40 connections, each right after a probe";
 }
 
 }  // namespace

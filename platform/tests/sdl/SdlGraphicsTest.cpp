@@ -35,8 +35,8 @@ bool HaveDisplay() {
   return display != nullptr && *display != '\0';
 }
 
-// Returns success when the window shows exactly the pixels of the lines, white on black.
-::testing::AssertionResult ShowsExactly(const SdlGraphics& graphics, const std::vector<LineSegment>& lines) {
+// Returns success when the window shows exactly the pixels of the lines, white on black, now.
+::testing::AssertionResult ShowsExactlyNow(const SdlGraphics& graphics, const std::vector<LineSegment>& lines) {
   const auto image = testing_support::ReadWindow(graphics.Window());
   if (!image) return ::testing::AssertionFailure() << "the window's pixels cannot be read";
   const int scale = graphics.Scale();
@@ -53,6 +53,19 @@ bool HaveDisplay() {
     }
   if (wrong > 0) return ::testing::AssertionFailure() << wrong << " pixels differ, first:" << first.str();
   return ::testing::AssertionSuccess();
+}
+
+// Returns success once the window shows exactly the pixels of the lines. A
+// frame presented reaches the server's pixels asynchronously (the display
+// copies it at its next refresh, later on a busy machine), so the pixels are
+// read again until they match; the deadline is only a backstop.
+::testing::AssertionResult ShowsExactly(const SdlGraphics& graphics, const std::vector<LineSegment>& lines) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  for (;;) {
+    ::testing::AssertionResult shown = ShowsExactlyNow(graphics, lines);
+    if (shown || std::chrono::steady_clock::now() > deadline) return shown;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
 }
 
 // Adds the four lines of a square outline drawn with move-to and line-to.
