@@ -192,16 +192,29 @@ class GridWalker {
   };
   using Factors = std::array<double, MAX_CHOICES>;
 
-  // Returns the open places about node in the set (PlaceBits), and in bit 8 whether they pass the ring test.
+  // Returns the open places about node in the set (PlaceBits), and in bit 8
+  // whether they pass the ring test; COLUMNS as for Spread (PairFlood.h).
+  template <int COLUMNS>
   unsigned PlacesAbout(NodeBits open, int node) const {
-    return WINDOW_PLACES[WindowAbout(open, node, pairGrid_.columns) & windowMasks_[static_cast<std::size_t>(node)]];
+    return WINDOW_PLACES[WindowAbout(open, node, PairColumns<COLUMNS>(pairGrid_)) &
+                         windowMasks_[static_cast<std::size_t>(node)]];
   }
 
-  // The pruned walk with its open set in two words (NodeBits). The windows about all
-  // three choices are read while the draw decides among them; entering the
-  // choice changes no place of the ring about it.
+  // The pruned walk with its open set in two words (NodeBits): on a grid as
+  // wide as the dialogues' (11 columns) with its shifts by a row fixed at
+  // compile time, on any other with them read at run time.
   template <class Source, class Trace>
   TrialOutcome WalkPair(Source& next, Trace& trace) const {
+    if (pairGrid_.columns == ROW_BITS) return WalkPairOf<ROW_BITS>(next, trace);
+    return WalkPairOf<0>(next, trace);
+  }
+
+  // The pruned walk with its open set in two words, on a grid of COLUMNS
+  // columns (0: the grid's own, at run time). The windows about all three
+  // choices are read while the draw decides among them; entering the choice
+  // changes no place of the ring about it.
+  template <int COLUMNS, class Source, class Trace>
+  TrialOutcome WalkPairOf(Source& next, Trace& trace) const {
     const PairStep* const steps = pairSteps_.data();
     const Factors* const factors = pairFactors_.data();
     const int target = grid_.target;
@@ -210,7 +223,7 @@ class GridWalker {
     int node = 0;
     int length = 0;
     double x = 1;
-    unsigned sides = PlacesAbout(open, node) & SIDE_BITS;
+    unsigned sides = PlacesAbout<COLUMNS>(open, node) & SIDE_BITS;
     trace.Enter(node);
     for (;;) {
       const PairStep& step = steps[(static_cast<std::size_t>(node) << SIDES) | sides];
@@ -224,15 +237,15 @@ class GridWalker {
       const unsigned slot = static_cast<unsigned>(u >= step.firstBound) + static_cast<unsigned>(u >= step.secondBound);
       x *= factors[step.weighing][slot];
       node = static_cast<int>((step.nodes >> (8 * slot)) & 0xFF);
-      const unsigned places = PlacesAbout(open, node);
+      const unsigned places = PlacesAbout<COLUMNS>(open, node);
       ++length;
       trace.Enter(node);
       if (node == target) return {x, length, grid_.nodes - 1 - length, false};
       open = Without(open, NodeBit(node));
       sides = places & SIDE_BITS;
       if (!(places & WINDOW_JOINED)) [[unlikely]] {
-        open = PairCloseCutOff(pairGrid_, open, node, places & ((1u << PLACES) - 1));
-        sides = PlacesAbout(open, node) & SIDE_BITS;
+        open = PairCloseCutOff<COLUMNS>(pairGrid_, open, node, places & ((1u << PLACES) - 1));
+        sides = PlacesAbout<COLUMNS>(open, node) & SIDE_BITS;
       }
     }
   }

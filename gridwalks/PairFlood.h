@@ -58,10 +58,22 @@ inline unsigned WindowAbout(NodeBits set, int node, int columns) {
   return static_cast<unsigned>((rows & 7) | ((rows >> columns) & 7) << 3 | ((rows >> (2 * columns)) & 7) << 6);
 }
 
-// Returns set grown by one step up, down, left and right within open.
+// The grid's width as the two-word walk reads it: COLUMNS when it is fixed
+// at compile time (above 0: every shift by a row is then by a constant), else
+// the PairGrid's, read at run time.
+template <int COLUMNS>
+constexpr int PairColumns(const PairGrid& grid) {
+  if constexpr (COLUMNS > 0) return COLUMNS;
+  return grid.columns;
+}
+
+// Returns set grown by one step up, down, left and right within open, on a
+// grid of COLUMNS columns (0: the grid's own, at run time).
+template <int COLUMNS = 0>
 inline NodeBits Spread(const PairGrid& grid, NodeBits set, NodeBits open) {
-  const NodeBits moved = Lower(set, grid.columns) | Higher(set, grid.columns) | Lower(set & grid.leavesLeft, 1) |
-                         Higher(set & grid.leavesRight, 1);
+  const int columns = PairColumns<COLUMNS>(grid);
+  const NodeBits moved =
+      Lower(set, columns) | Higher(set, columns) | Lower(set & grid.leavesLeft, 1) | Higher(set & grid.leavesRight, 1);
   return set | (moved & open);
 }
 
@@ -78,17 +90,19 @@ inline NodeBits Spread(const PairGrid& grid, NodeBits set, NodeBits open) {
 // follows the smallest, mostly a pocket of a node or two: a region that
 // stops growing without the target is cut off and closes; one that stops
 // growing with it is all that stays open; once a single seed is left
-// unresolved, the others having closed, its region is the target's.
+// unresolved, the others having closed, its region is the target's. COLUMNS
+// as for Spread.
+template <int COLUMNS = 0>
 inline NodeBits PairCloseCutOff(const PairGrid& grid, NodeBits open, int node, unsigned placeBits) {
   const RunSeeds& seeds = RUN_SEEDS[placeBits];
-  const int columns = grid.columns;
+  const int columns = PairColumns<COLUMNS>(grid);
   const std::array<int, SIDES> offsets = {-columns, -1, 1, columns};  // in Place order
   const auto seedSet = [&](int i) { return NodeBit(node + offsets[seeds.side[static_cast<std::size_t>(i)]]); };
   if (seeds.count == 2) {
     // The common cut in two: the first region to stop settles both.
     NodeBits first = seedSet(0), second = seedSet(1);
     for (;;) {
-      const NodeBits grownFirst = Spread(grid, first, open), grownSecond = Spread(grid, second, open);
+      const NodeBits grownFirst = Spread<COLUMNS>(grid, first, open), grownSecond = Spread<COLUMNS>(grid, second, open);
       const bool firstDone = grownFirst == first, secondDone = grownSecond == second;
       if (firstDone || secondDone) {
         const NodeBits done = firstDone ? first : second;
@@ -104,7 +118,7 @@ inline NodeBits PairCloseCutOff(const PairGrid& grid, NodeBits open, int node, u
   while (unresolved > 1) {
     for (int i = 0; i < unresolved; ++i) {
       NodeBits& region = regions[static_cast<std::size_t>(i)];
-      const NodeBits grown = Spread(grid, region, open);
+      const NodeBits grown = Spread<COLUMNS>(grid, region, open);
       if (grown == region) {
         if (Holds(region, grid.target)) return region;
         open = Without(open, region);

@@ -49,7 +49,8 @@ gridwalks::NodeBits ToPair(const NodeSet<W>& set) {
 // from the target agrees with the plain flood; when the ring test passes on
 // entering a node, the plain flood closes nothing; when it fails,
 // CloseCutOff leaves exactly what the plain flood leaves, and so does
-// PairCloseCutOff on a grid whose sets fit two words (NodeBits).
+// PairCloseCutOff on a grid whose sets fit two words (NodeBits), its width
+// read at run time or, 11 columns wide, fixed at compile time.
 template <int W>
 void CheckWalkStates(const GridGeometry& grid, double bias, int walks, int& floods) {
   const reference::Grid plain(grid.rows, grid.columns);
@@ -73,8 +74,15 @@ void CheckWalkStates(const GridGeometry& grid, double bias, int walks, int& floo
         ASSERT_EQ(ToFlags(gridwalks::CloseCutOff(grid, set, node, around), grid.nodes), closed) << "step " << k;
         if constexpr (W <= 2) {
           if (gridwalks::FitsPair(grid)) {
-            const gridwalks::NodeBits pairs = gridwalks::PairCloseCutOff(gridwalks::MakePairGrid(grid), ToPair(set), node, around);
+            const gridwalks::PairGrid pairGrid = gridwalks::MakePairGrid(grid);
+            const gridwalks::NodeBits pairs = gridwalks::PairCloseCutOff(pairGrid, ToPair(set), node, around);
             ASSERT_TRUE(pairs == ToPair(ToSet<W>(closed))) << "step " << k;
+            // With the width fixed at compile time, on grids as wide as the dialogues'.
+            if (grid.columns == gridwalks::ROW_BITS) {
+              const gridwalks::NodeBits fixed =
+                  gridwalks::PairCloseCutOff<gridwalks::ROW_BITS>(pairGrid, ToPair(set), node, around);
+              ASSERT_TRUE(fixed == ToPair(ToSet<W>(closed))) << "step " << k;
+            }
           }
         }
       }
