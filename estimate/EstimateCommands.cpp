@@ -124,10 +124,10 @@ void WarnBeyondRange(const RunSums& sums) {
 }
 
 // Returns the exact count of the grid's paths where it is quick to find, found on a thread of
-// its own beside the run; no count when the system refuses the thread.
-std::future<std::optional<ExactCount>> ExactCountBeside(const RunParameters& p) {
+// its own beside the run, cut short once stop is set; no count when the system refuses the thread.
+std::future<std::optional<ExactCount>> ExactCountBeside(const RunParameters& p, const std::atomic<bool>& stop) {
   try {
-    return std::async(std::launch::async, KnownExactCount, p.deadEnds, p.rows, p.cols);
+    return std::async(std::launch::async, KnownExactCount, p.deadEnds, p.rows, p.cols, &stop);
   } catch (const std::system_error&) {
     return {};
   }
@@ -173,11 +173,11 @@ int RunEstimate(const EstimateOptions& options, const samplers::Sampler& sampler
   setup.jobs = options.jobs;
   setup.traced = traced || !options.plot.empty();
 
-  // The exact count, where quick, is found while the trials run.
-  std::future<std::optional<ExactCount>> exact;
-  if (!sharded) exact = ExactCountBeside(parameters);
-
+  // The exact count, where quick, is found while the trials run; a stop cuts it short.
   const StopSignals signals;
+  std::future<std::optional<ExactCount>> exact;
+  if (!sharded) exact = ExactCountBeside(parameters, signals.StopRequested());
+
   ProgressBar bar(isatty(STDERR_FILENO) != 0, setup.plan.ShardTrials());
   const auto started = std::chrono::steady_clock::now();
   const auto showProgress = [&](const RunProgress& progress) {

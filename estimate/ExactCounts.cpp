@@ -1,5 +1,6 @@
 #include "ExactCounts.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <cstdint>
@@ -22,7 +23,10 @@ constexpr std::uint64_t MAX_LOOKUP_STATES_STEPPED = 32'000'000;
 
 }  // namespace
 
-std::optional<ExactCount> KnownExactCount(bool deadEnds, int rows, int cols) {
+bool LookupMayFinish(int rows, int cols) { return std::min(rows, cols) < MIN_SIDE_BEYOND_LOOKUP; }
+
+std::optional<ExactCount> KnownExactCount(bool deadEnds, int rows, int cols, const std::atomic<bool>* cancel) {
+  if (!LookupMayFinish(rows, cols)) return std::nullopt;
   static std::mutex mutex;
   static std::map<std::tuple<bool, int, int>, std::optional<ExactCount>> known;
   const std::lock_guard lock(mutex);
@@ -32,10 +36,12 @@ std::optional<ExactCount> KnownExactCount(bool deadEnds, int rows, int cols) {
   exactcount::CountLimits limits;
   limits.maxStatesStepped = MAX_LOOKUP_STATES_STEPPED;
   limits.maxMemoryBytes = MAX_LOOKUP_MEMORY;
+  limits.cancel = cancel;
   std::optional<ExactCount> count;
   try {
     const exactcount::CountRun run = exactcount::CountPaths(
         rows, cols, deadEnds ? exactcount::PathSet::DeadwalkReachable : exactcount::PathSet::AllPaths, limits);
+    if (run.outcome == exactcount::CountOutcome::Cancelled) return std::nullopt;
     if (run.outcome == exactcount::CountOutcome::Done) count = ExactCount{run.count.get_str(), run.count.get_d()};
   } catch (const std::exception&) {
     // Without memory for the count, the summary goes without it.

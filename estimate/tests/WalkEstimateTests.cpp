@@ -102,6 +102,23 @@ TEST(WalkEstimateTest, TheDeadwalkReferenceCountsOfSmallGrids) {
   EXPECT_EQ(KnownExactCount(false, 6, 6)->decimal, "1262816");
 }
 
+// A look-up is not tried where it is known in advance to pass its work bound, and a stop cuts it
+// short without keeping the missing count as the grid's.
+TEST(ExactCountLookup, SkipsWhatCannotFinishAndStopsWhenAsked) {
+  const struct {
+    int rows, cols;
+    bool mayFinish;
+  } grids[] = {{13, 13, true}, {6, 30, true}, {1, 1024, true}, {13, 40, true},
+               {14, 14, false}, {33, 31, false}, {14, 73, false}, {32, 32, false}};
+  for (const auto& g : grids) EXPECT_EQ(LookupMayFinish(g.rows, g.cols), g.mayFinish) << g.rows << "x" << g.cols;
+  EXPECT_FALSE(KnownExactCount(false, 33, 31).has_value());
+  const std::atomic<bool> stopped{true};
+  EXPECT_FALSE(KnownExactCount(false, 7, 9, &stopped).has_value());
+  const std::optional<ExactCount> count = KnownExactCount(false, 7, 9);
+  ASSERT_TRUE(count.has_value());
+  EXPECT_EQ(count->decimal, KnownExactCount(false, 9, 7)->decimal);  // the grid turned over
+}
+
 struct CountCase {
   WalkKind kind;
   int side;
