@@ -261,7 +261,6 @@ int RunMerge(const MergeOptions& options, const std::string& program) {
 std::vector<platform::ModeCommand> AddEstimateCommands(CLI::App& program, const samplers::Sampler& sampler) {
   const std::string name(sampler.name);
   const auto estimateOptions = std::make_shared<EstimateOptions>();
-  estimateOptions->jobs = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
   CLI::App* estimate = program.add_subcommand("estimate", std::string(sampler.estimateHelp));
   estimate->footer(
       "Exit status: 0 done, 2 bad arguments, 74 write error, 130 (Ctrl-C) or 143\n"
@@ -288,15 +287,14 @@ std::vector<platform::ModeCommand> AddEstimateCommands(CLI::App& program, const 
       throw CLI::ValidationError("--bias", "applies to the walk only, not to --method frontier");
     if (!frontier && keep->count() > 0) throw CLI::ValidationError("--keep", "applies to --method frontier only");
   });
-  estimate->add_option("--grid", estimateOptions->grid, "Grid of R rows and C columns (default 11x11)")
+  estimate->add_option("--grid", estimateOptions->grid, "Grid of R rows and C columns of nodes, each at least 2, at most " + std::to_string(MAX_GRID_NODES) +
+                           " nodes (default 11x11)")
       ->type_name("RxC")
       ->check(FormCheck(ParseGrid));
   CLI::Option* seed = estimate->add_option("--seed", estimateOptions->seed, "64-bit seed (default: from the clock)")
                           ->type_name("S")
                           ->check(FormCheck(ParseSeed));
-  estimate->add_option("--jobs", estimateOptions->jobs, "Threads (default: the number of cores)")
-      ->type_name("J")
-      ->check(CLI::Range(1, 4096).description(""));
+  platform::AddJobsOption(*estimate, estimateOptions->jobs);
   estimate->add_flag("--json", estimateOptions->json, "Write the summary as one JSON object");
   CLI::Option* shard =
       estimate->add_option("--shard", estimateOptions->shard, "Run shard K of N and write its exact sums as JSON")

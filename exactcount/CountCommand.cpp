@@ -11,6 +11,7 @@
 #include <memory>
 #include <thread>
 
+#include "CommandLine.h"
 #include "CountProgressLine.h"
 #include "CountPrimes.h"
 #include "CountReport.h"
@@ -153,7 +154,8 @@ platform::ModeCommand AddCountCommand(CLI::App& program, const samplers::Sampler
   command->footer(
       "Exit status: 0 counted, 2 bad options or shards that do not belong together,\n3 out of memory, 74 write error, "
       "130 Ctrl-C.");
-  command->add_option("--grid", settings->grid, "Rows x columns of nodes, at most 1024 nodes (default 11x11)")
+  command->add_option("--grid", settings->grid, "Grid of R rows and C columns of nodes, each at least 1, at most " +
+                                                     std::to_string(MAX_GRID_NODES) + " nodes (default 11x11)")
       ->type_name("RxC")
       ->check(CLI::Validator([](std::string& text) { return GridProblem(text); }, "", "grid"));
   command->add_flag("--json", settings->json, "Print one JSON object: program, grid, count, seconds, states");
@@ -166,9 +168,7 @@ platform::ModeCommand AddCountCommand(CLI::App& program, const samplers::Sampler
             return ParseMemorySize(text) ? std::string() : "expected a size like 4G, 512M or 65536, not \"" + text + "\"";
           },
           "", "memory size"));
-  command->add_option("--jobs", settings->jobs, "Threads (default: the number of cores)")
-      ->type_name("J")
-      ->check(CLI::Range(1, 4096).description(""));
+  platform::AddJobsOption(*command, settings->jobs);
   command->add_option("--shard", settings->shard, "Count shard K of N of the primes, write their residues as JSON")
       ->type_name("K/N")
       ->check(CLI::Validator(

@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -7,6 +8,8 @@
 #include <iostream>
 #include <memory>
 #include <regex>
+#include <set>
+#include <thread>
 #include <sstream>
 
 #include "StandardOutput.h"
@@ -39,19 +42,85 @@ std::string WithoutTrailingLineEnds(std::string text) {
   return text;
 }
 
-// Returns a check that the text is a whole number from 0 to maximum, in
+// The widest a description may be: the help's lines end before column 80.
+constexpr std::size_t DESCRIPTION_WIDTH = 79 - OPTION_COLUMN_WIDTH;
+
+// Returns the text with its words wrapped into lines of at most width characters.
+std::string Wrapped(const std::string& text, std::size_t width) {
+  std::string wrapped;
+  std::size_t lineLength = 0;
+  std::istringstream words(text);
+  for (std::string word; words >> word;) {
+    if (lineLength != 0 && lineLength + 1 + word.size() > width) {
+      wrapped += '\n';
+      lineLength = 0;
+    } else if (lineLength != 0) {
+      wrapped += ' ';
+      ++lineLength;
+    }
+    wrapped += word;
+    lineLength += word.size();
+  }
+  return wrapped;
+}
+
+// Returns the names of the options, joined by ", ".
+std::string OptionNames(const std::set<CLI::Option*>& options) {
+  std::string names;
+  for (const CLI::Option* option : options) names += (names.empty() ? "" : ", ") + option->get_name();
+  return names;
+}
+
+// The help's layout: the option column holds an option's name and the name of its value only;
+// whether it is required, and what it needs or excludes, are said in words after its
+// description, and every description is wrapped to end before column 80.
+class HelpFormatter final : public CLI::Formatter {
+ public:
+  std::string make_option_opts(const CLI::Option* option) const override {
+    if (option->get_type_size() == 0 || option->get_type_name().empty()) return "";
+    return " " + option->get_type_name() +
+           (option->get_expected_max() == CLI::detail::expected_max_vector_size ? " ..." : "");
+  }
+  std::string make_option_desc(const CLI::Option* option) const override {
+    std::vector<std::string> notes;
+    if (option->get_required()) notes.push_back("required");
+    if (!option->get_needs().empty()) notes.push_back("needs " + OptionNames(option->get_needs()));
+    if (!option->get_excludes().empty()) notes.push_back("not with " + OptionNames(option->get_excludes()));
+    std::string text = option->get_description();
+    if (!notes.empty()) {
+      text += " (";
+      for (std::size_t i = 0; i < notes.size(); ++i) text += (i == 0 ? "" : "; ") + notes[i];
+      text += ")";
+    }
+    return Wrapped(text, DESCRIPTION_WIDTH);
+  }
+};
+
+// Returns a check that the text is a whole number from minimum to maximum, in
 // decimal digits only (no sign, blank, base prefix or exponent).
-CLI::Validator WholeNumberUpTo(std::uint64_t maximum) {
+CLI::Validator WholeNumberBetween(std::uint64_t minimum, std::uint64_t maximum) {
   return CLI::Validator(
-      [maximum](std::string& text) -> std::string {
+      [minimum, maximum](std::string& text) -> std::string {
         std::uint64_t value = 0;
         const char* end = text.data() + text.size();
         const auto [stop, problem] = std::from_chars(text.data(), end, value);
         const bool digitsOnly = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
-        if (digitsOnly && problem == std::errc() && stop == end && value <= maximum) return {};
-        return "'" + text + "' is not a whole number from 0 to " + std::to_string(maximum);
+        if (digitsOnly && problem == std::errc() && stop == end && value >= minimum && value <= maximum) return {};
+        return "'" + text + "' is not a whole number from " + std::to_string(minimum) + " to " +
+               std::to_string(maximum);
       },
       "", "");
+}
+
+// Returns the first flag of the app or of the modes named that was given more than once, or null.
+const CLI::Option* FlagGivenTwice(const CLI::App& app) {
+  for (const CLI::Option* option : app.get_options()) {
+    if (option->get_items_expected_max() == 0 && option->count() > 1) return option;
+  }
+  for (const CLI::App* mode : app.get_subcommands()) {
+    if (const CLI::Option* twice = FlagGivenTwice(*mode)) return twice;
+  }
+  return nullptr;
 }
 
 // Makes every flag of the app and of its modes refuse a value: "--json=0"
@@ -137,6 +206,7 @@ void DescribeProgram(CLI::App& app, const std::string& name, const std::string& 
   app.footer(footer);
   app.set_help_flag("-h,--help", "Print this help and exit");
   app.set_version_flag("--version", name + " " + GRIDPATHS_VERSION, "Print the name and version and exit");
+  app.formatter(std::make_shared<HelpFormatter>());
   app.get_formatter()->column_width(OPTION_COLUMN_WIDTH);
   // One mode at a time: a second mode's name after the first is a stray word.
   app.require_subcommand(0, 1);
@@ -170,8 +240,15 @@ void AddSeedOptions(CLI::App& app, SeedOptions& options, std::uint64_t maximum, 
   app.add_option_function<std::uint64_t>(
          "--seed", [&options](const std::uint64_t& seed) { options.seed = seed; }, seedHelp)
       ->type_name("N")
-      ->check(WholeNumberUpTo(maximum));
+      ->check(WholeNumberBetween(0, maximum));
   app.add_flag("--show-seed", options.show, "Write \"seed N\" to standard error first");
+}
+
+void AddJobsOption(CLI::App& mode, int& jobs) {
+  jobs = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1U, static_cast<unsigned>(MAX_JOBS)));
+  mode.add_option("--jobs", jobs, "Threads, 1 to " + std::to_string(MAX_JOBS) + " (default: the number of cores)")
+      ->type_name("J")
+      ->check(WholeNumberBetween(1, MAX_JOBS));
 }
 
 std::uint64_t ChooseSeed(const SeedOptions& options, const std::function<std::uint64_t()>& clockDraw) {
@@ -251,6 +328,10 @@ std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv, std::o
     return EXIT_BAD_USAGE;
   }
   if (WroteFlagGivenAValue(app, argc, argv, err)) return EXIT_BAD_USAGE;
+  if (const CLI::Option* twice = FlagGivenTwice(app)) {
+    WriteProblem(app, twice->get_name() + " may be given once", err);
+    return EXIT_BAD_USAGE;
+  }
   // The program's own options belong to its dialogue; a mode has its own.
   if (const std::vector<CLI::App*> modes = app.get_subcommands(); !modes.empty()) {
     for (const CLI::Option* option : app.get_options()) {

@@ -61,6 +61,13 @@ struct SeedOptions {
 // Adds --seed N (0 to maximum) and --show-seed.
 void AddSeedOptions(CLI::App& app, SeedOptions& options, std::uint64_t maximum, const std::string& seedHelp);
 
+// The most threads a mode runs.
+inline constexpr int MAX_JOBS = 4096;
+
+// Adds --jobs J to a mode: a whole number from 1 to MAX_JOBS in decimal digits only, by
+// default the number of cores (at most MAX_JOBS), which jobs is set to now.
+void AddJobsOption(CLI::App& mode, int& jobs);
+
 // Returns the seed to use: the one given, else clockDraw(); writes "seed N" to
 // standard error first when --show-seed was given.
 std::uint64_t ChooseSeed(const SeedOptions& options, const std::function<std::uint64_t()>& clockDraw);

@@ -108,6 +108,20 @@ INSTANTIATE_TEST_SUITE_P(
                      "deadwalk: --trials needs a value\nUsage: deadwalk estimate [OPTIONS]\n"},
         ArgumentCase{"pathwalk_estimate_trials_twice", PATHWALK, {"estimate", "--trials", "9", "--trials=10"}, "", 2, "",
                      "pathwalk: --trials may be given once\nUsage: pathwalk estimate [OPTIONS]\n"},
+        // A flag given twice, as any option given twice.
+        ArgumentCase{"pathwalk_no_window_twice", PATHWALK, {"--no-window", "--no-window"}, PATHWALK_QUIT, 2, "",
+                     "pathwalk: --no-window may be given once\n" + Usage(PATHWALK)},
+        ArgumentCase{"rotatour_echo_twice", ROTATOUR, {"--echo", "--echo"}, ROTATOUR_QUIT, 2, "",
+                     "rotatour: --echo may be given once\n" + Usage(ROTATOUR)},
+        ArgumentCase{"deadwalk_estimate_json_twice", DEADWALK, {"estimate", "--trials", "9", "--json", "--json"}, "", 2,
+                     "", "deadwalk: --json may be given once\nUsage: deadwalk estimate [OPTIONS]\n"},
+        ArgumentCase{"pathwalk_merge_partial_twice", PATHWALK, {"merge", "--partial", "--partial", "/dev/null"}, "", 2, "",
+                     "pathwalk: --partial may be given once\nUsage: pathwalk merge [OPTIONS] files...\n"},
+        // --jobs in decimal digits only, as --seed and --trials.
+        ArgumentCase{"pathwalk_estimate_jobs_in_hex", PATHWALK, {"estimate", "--trials", "9", "--jobs", "0x10"}, "", 2,
+                     "", "pathwalk: --jobs: '0x10' is not a whole number from 1 to 4096\nUsage: pathwalk estimate [OPTIONS]\n"},
+        ArgumentCase{"deadwalk_count_jobs_with_a_blank", DEADWALK, {"count", "--jobs", " 4"}, "", 2, "",
+                     "deadwalk: --jobs: ' 4' is not a whole number from 1 to 4096\nUsage: deadwalk count [OPTIONS]\n"},
         // Flags given a value: the value neither starts the dialogue nor turns the flag off.
         ArgumentCase{"pathwalk_no_window_given_a_value", PATHWALK, {"--no-window=7"}, PATHWALK_QUIT, 2, "",
                      "pathwalk: --no-window takes no value\n" + Usage(PATHWALK)},
@@ -238,6 +252,27 @@ TEST(ProgramHelp, EveryModesHelpFitsIn80Columns) {
       ASSERT_EQ(result.exitCode, 0);
       for (const std::string& line : Lines(result.output)) EXPECT_LE(line.size(), 80u) << line;
     }
+}
+
+// The option column holds the option and its value's name; what it needs or excludes is said in
+// words after its description, and the ranges of the grid and the threads are given.
+TEST(ProgramHelp, ModesSayWhatOptionsNeedAndTheirRangesInWords) {
+  for (const Program& program : {PATHWALK, DEADWALK}) {
+    const std::string estimate = Call(program, {"estimate", "--help"}).output;
+    const std::string count = Call(program, {"count", "--help"}).output;
+    for (const std::string& help : {estimate, count, Call(program, {"merge", "--help"}).output}) {
+      EXPECT_EQ(help.find("Needs:"), std::string::npos) << help;
+      EXPECT_EQ(help.find("Excludes:"), std::string::npos) << help;
+      EXPECT_EQ(help.find("REQUIRED"), std::string::npos) << help;
+    }
+    EXPECT_NE(estimate.find("  --shard K/N     Run shard K of N"), std::string::npos) << estimate;
+    EXPECT_NE(estimate.find("(needs\n                  --seed; not with --trace"), std::string::npos) << estimate;
+    EXPECT_NE(estimate.find("each at least 2, at\n                  most 1024 nodes"), std::string::npos) << estimate;
+    EXPECT_NE(count.find("each at least 1, at\n                  most 1024 nodes"), std::string::npos) << count;
+    for (const std::string& help : {estimate, count}) {
+      EXPECT_NE(help.find("--jobs J        Threads, 1 to 4096"), std::string::npos) << help;
+    }
+  }
 }
 
 TEST(ProgramHelp, AHelpOrReportThatCannotBeWrittenIsAWriteError) {
