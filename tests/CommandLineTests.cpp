@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"pathwalk_estimate_jobs_in_hex", PATHWALK, {"estimate", "--trials", "9", "--jobs", "0x10"}, "", 2,
                      "", "pathwalk: --jobs: '0x10' is not a whole number from 1 to 4096\nUsage: pathwalk estimate [OPTIONS]\n"},
         ArgumentCase{"deadwalk_count_jobs_with_a_blank", DEADWALK, {"count", "--jobs", " 4"}, "", 2, "",
-                     "deadwalk: --jobs: ' 4' is not a whole number from 1 to 4096\nUsage: deadwalk count [OPTIONS]\n"},
+                     "deadwalk: --jobs: ' 4' is not a whole number from 1 to 4096\nUsage: deadwalk count [OPTIONS] [SUBCOMMAND]\n"},
         // Flags given a value: the value neither starts the dialogue nor turns the flag off.
         ArgumentCase{"pathwalk_no_window_given_a_value", PATHWALK, {"--no-window=7"}, PATHWALK_QUIT, 2, "",
                      "pathwalk: --no-window takes no value\n" + Usage(PATHWALK)},
