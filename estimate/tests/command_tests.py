@@ -334,6 +334,9 @@ def signals(programs):
     process = subprocess.Popen([program, "estimate", "--trials", "1e15", "--grid", "32x32", "--bias", "0.9",
                                 "--jobs", "1"], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     wait_for_handler(process, signal.SIGINT)
+    # The first block is under way once the trials have worked a while: a stop before it would
+    # leave no block to wait for.
+    wait_until(lambda: process.poll() is not None or cpu_seconds(process.pid) >= 0.2, "the first block under way")
     process.send_signal(signal.SIGINT)
     wait_until(lambda: not ((process_status(process.pid, "ShdPnd") or 0) |
                             (process_status(process.pid, "SigPnd", tasks=True) or 0)) & bit(signal.SIGINT),
@@ -448,14 +451,6 @@ def parallel_shards(programs):
             check(without_timing(merged) == without_timing(single), f"{name}: {merged} != {single}")
 
 
-def wait_for(condition, what, timeout=TIMEOUT):
-    """Waits until condition() holds, looking every few milliseconds; fails after the timeout."""
-    deadline = time.time() + timeout
-    while not condition():
-        check(time.time() < deadline, f"waited {timeout} s for {what}")
-        time.sleep(0.01)
-
-
 def in_write_or_poll(process):
     """Returns whether the process has ended or its main thread waits in write, poll or ppoll."""
     if process.poll() is not None:
@@ -526,7 +521,7 @@ def output_paths(programs):
                 read_end, write_end, filled = full_nonblocking_pipe()
                 process = subprocess.Popen([program, *args], stdout=write_end, stderr=subprocess.PIPE)
                 os.close(write_end)
-                wait_for(lambda: in_write_or_poll(process), f"{name} {args} to write")
+                wait_until(lambda: in_write_or_poll(process), f"{name} {args} to write")
                 out = read_to_end(read_end)[filled:].decode()
                 os.close(read_end)
                 err = process.stderr.read().decode()
@@ -570,7 +565,7 @@ def output_paths(programs):
             def rows():
                 with open(trace) as f:
                     return f.read().splitlines()
-            wait_for(lambda: len(rows()) >= 19 or process.poll() is not None, f"{name}: the trace to reach 2^17")
+            wait_until(lambda: len(rows()) >= 19 or process.poll() is not None, f"{name}: the trace to reach 2^17")
             process.kill()
             process.communicate(timeout=TIMEOUT)
             lines = rows()
@@ -650,7 +645,7 @@ def held_terminal(programs):
             os.write(fd, b"\x13")  # Ctrl-S: the terminal takes no more output
             for _ in range(signals_sent):
                 os.kill(process_id, signal.SIGTERM)
-                wait_for(lambda: not signal_pending(process_id, signal.SIGTERM), f"{name}: SIGTERM to be taken")
+                wait_until(lambda: not signal_pending(process_id, signal.SIGTERM), f"{name}: SIGTERM to be taken")
             if signals_sent == 2:
                 # Ended at once, although nothing can be written.
                 deadline = time.time() + 30
