@@ -47,10 +47,10 @@ constexpr std::size_t CHECK_EVERY = 4096;
 // Frontiers of fewer states are stepped on one thread: waking the others costs more.
 constexpr std::size_t PARALLEL_FROM_STATES = std::size_t{1} << 14;
 // The bytes of successors a partition is sized for: its merge table stays in the core's cache.
-constexpr std::size_t PARTITION_BYTES = std::size_t{192} << 10;
+constexpr std::size_t PARTITION_BYTES = std::size_t{512} << 10;
 // The most partitions, as bits: the place of a source state is its
 // partition in these bits and its index in the rest of 32.
-constexpr int MOST_PARTITION_BITS = 14;
+constexpr int MOST_PARTITION_BITS = 12;
 // The fewest partitions per thread where several run, so that they share the work evenly.
 constexpr std::size_t PARTITIONS_PER_THREAD = 8;
 // The most residues a pass holds per state whose additions are unrolled.
