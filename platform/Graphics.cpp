@@ -97,16 +97,30 @@ std::string TextPicture(const std::vector<LineSegment>& lines, CellForm form) {
 
 bool TextPictureGraphics::Open() {
   lines_.clear();
+  written_ = false;
   return true;
 }
 
-void TextPictureGraphics::Hide(bool) {
+void TextPictureGraphics::WritePicture() {
+  if (written_) return;
   // The picture starts on a line of its own, after a prompt or closing text.
   const std::string picture = TextPicture(lines_, form_);
   if (!picture.empty() && !output_.AtLineStart()) output_.Write("\r\n");
   output_.Write(picture);
+  written_ = true;
+}
+
+void TextPictureGraphics::BeforeWait() {
+  if (!Shown()) return;
+  WritePicture();
+  output_.Flush();
+}
+
+void TextPictureGraphics::Hide(bool) {
+  WritePicture();
   output_.Write("\f");
   lines_.clear();
+  written_ = false;
 }
 
 std::unique_ptr<GraphicsScreen> MakeConsoleGraphics(TextOutput& output, int fd, bool onTerminal,

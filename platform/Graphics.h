@@ -129,13 +129,17 @@ class RecordingGraphics final : public GraphicsScreen {
   std::vector<GraphicsOp> operations_;
 };
 
-// Off a terminal: at the return to text mode or the close, writes the picture
-// (on a line of its own) as lines of braille or ASCII characters (one dot for
-// 2 by 2 pixels, trimmed to what was drawn), then the form feed of the cleared
-// text screen. Pauses do not wait.
+// Off a terminal: writes the picture (on a line of its own) as lines of
+// braille or ASCII characters (one dot for 2 by 2 pixels, trimmed to what was
+// drawn) once a read waits in the picture, flushed, so that whoever answers
+// sees it before the Enter that leaves it; or at the return to text mode or
+// the close where no read waited. Then, at the return or the close, the form
+// feed of the cleared text screen. Pauses do not wait.
 class TextPictureGraphics final : public GraphicsScreen {
  public:
   explicit TextPictureGraphics(TextOutput& output, CellForm form = CellForm::Braille) : output_(output), form_(form) {}
+
+  void BeforeWait() override;
 
  protected:
   bool Open() override;
@@ -144,9 +148,13 @@ class TextPictureGraphics final : public GraphicsScreen {
   void Wait(std::int64_t) override {}
 
  private:
+  // Writes the picture of the lines drawn, unless it has been written already.
+  void WritePicture();
+
   TextOutput& output_;
   CellForm form_;
   std::vector<LineSegment> lines_;
+  bool written_ = false;  // the picture of this showing is in the output
 };
 
 // Returns the text picture of the lines: rows of braille (or ASCII) cells at

@@ -38,6 +38,8 @@ Groups:
                         used up; the picture stays until Enter. Answers from a
                         pipe are never used up by the drawing.
   text_before_work      a batch's first line is on the screen before its work.
+  piped_picture         output piped, answers typed: the text picture comes
+                        before the wait for the Enter that leaves it.
   end_of_input_at_question  Ctrl-D at a question (or answers from a pipe that
                         end) with output on the terminal: the program ends with
                         0 after a line end.
@@ -886,6 +888,42 @@ def text_before_work(paths):
     print("ok: %s (after %d batches that ended at a record)" % (case, attempt))
 
 
+def piped_picture(paths):
+    """With the output piped and the answers typed, the text picture is written before the wait for the Enter that leaves it."""
+    for name in ("pathwalk", "deadwalk"):
+        case = "%s | cat, answers typed" % name
+        program = subprocess.Popen([paths[name], "--seed", "5", "--picture=braille"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE, env=without_display(paths))
+        output = b""
+
+        def read_until(pattern):
+            nonlocal output
+            deadline = time.monotonic() + STEP_TIMEOUT
+            while not re.search(pattern, output):
+                check(time.monotonic() < deadline and program.poll() is None,
+                      "%s: waited for %r; the output ends %r" % (case, pattern, output[-200:]))
+                if select.select([program.stdout], [], [], 0.1)[0]:
+                    output += os.read(program.stdout.fileno(), 65536)
+        try:
+            program.stdin.write(b"0.3\n200\n")
+            program.stdin.flush()
+            read_until(rb"continue|CR to see last path:")
+            program.stdin.write(b"\n")
+            program.stdin.flush()
+            at = len(output)
+            # The picture's braille dots come while the program waits for the Enter.
+            read_until(rb"\xe2[\xa0-\xa3][\x80-\xbf]")
+            check(b"\f" not in output[at:], "%s: the picture was left before its Enter" % case)
+            program.stdin.write(b"\n0\n")
+            program.stdin.close()
+            check(program.wait(timeout=STEP_TIMEOUT) == 0, "%s: status %r" % (case, program.returncode))
+        finally:
+            if program.poll() is None:
+                program.kill()
+                program.wait()
+        print("ok:", case)
+
+
 def without_display(paths):
     return {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
 
@@ -1308,6 +1346,7 @@ GROUPS = {
     "any_window_size": any_window_size,
     "key_finishes_drawing": key_finishes_drawing,
     "text_before_work": text_before_work,
+    "piped_picture": piped_picture,
     "batch_stop": batch_stop,
     "end_of_input_at_question": end_of_input_at_question,
     "picture_hint": picture_hint,

@@ -88,4 +88,41 @@ TEST(PlatformGraphics, TextPictureOfASquareAndADiagonal) {
   EXPECT_EQ(output.Text(), expected);
 }
 
+// A read that waits in the picture has the picture written and flushed first; leaving it then
+// adds the form feed only, so the bytes are those of a picture written at the return.
+TEST(PlatformGraphics, TextPictureIsFlushedBeforeAWaitInIt) {
+  // Draws two showings of a diagonal, with a wait in each when waits is true; returns what
+  // was written, and in waitedAt what stood in the output once the first wait began.
+  const auto session = [](bool waits, std::string& waitedAt, int& flushesAtWait) {
+    platform::StringOutput output;
+    platform::TextPictureGraphics graphics(output);
+    output.Write("CR to see it:");
+    if (waits) graphics.BeforeWait();  // no picture shown: nothing to write
+    for (int showing = 0; showing < 2; ++showing) {
+      graphics.EnterGraphics();
+      graphics.Line(20, 20, 28 + showing, 28);
+      if (waits) {
+        const int flushes = output.Flushes();
+        graphics.BeforeWait();
+        if (showing == 0) {
+          waitedAt = output.Text();
+          flushesAtWait = output.Flushes() - flushes;
+        }
+        graphics.BeforeWait();  // a second wait writes nothing again
+      }
+      graphics.ReturnToText();
+    }
+    return output.Text();
+  };
+  std::string waitedAt, unused;
+  int flushes = 0, unusedFlushes = 0;
+  const std::string withWaits = session(true, waitedAt, flushes);
+  const std::string without = session(false, unused, unusedFlushes);
+  EXPECT_EQ(withWaits, without);
+  // At the wait, the first picture is all there but its form feed.
+  EXPECT_EQ(waitedAt + "\f", without.substr(0, without.find('\f') + 1));
+  EXPECT_GT(waitedAt.size(), std::string("CR to see it:").size());
+  EXPECT_EQ(flushes, 1);
+}
+
 }  // namespace
