@@ -47,6 +47,28 @@ std::string TraceCsv(const std::vector<TracePoint>& points) {
   return text;
 }
 
+ChartScale TraceChartScale(const std::vector<TracePoint>& points, std::optional<double> exact) {
+  std::vector<double> values;
+  for (const TracePoint& point : points) {
+    if (point.estimate) values.push_back(*point.estimate);
+  }
+  if (exact) values.push_back(*exact);
+  if (values.empty()) return {0, 1, false};
+  double low = values.front(), high = values.front(), lowPositive = INFINITY;
+  for (const double value : values) {
+    low = std::min(low, value);
+    high = std::max(high, value);
+    if (value > 0) lowPositive = std::min(lowPositive, value);
+  }
+  if (high > 0 && high / lowPositive > LOG_SCALE_SPAN) {
+    // A twentieth of the span in factors on either side.
+    const double margin = std::pow(high / lowPositive, 0.05);
+    return {lowPositive / margin, high * margin, true};
+  }
+  const double margin = high > low ? (high - low) / 10 : std::abs(high) / 100 + 1;
+  return {low - margin, high + margin, false};
+}
+
 std::string TraceChart(const std::vector<TracePoint>& points, std::optional<double> exact, int columns, int rows) {
   std::vector<std::pair<double, double>> shown;  // log2 trials, estimate
   for (const TracePoint& point : points) {
@@ -55,23 +77,14 @@ std::string TraceChart(const std::vector<TracePoint>& points, std::optional<doub
   if (shown.size() < 2) return "";
   const double left = shown.front().first;
   const double right = std::max(shown.back().first, left + 1);
-  // The scale spans the estimates of the later half of the run (and the exact count): the early
-  // ones swing widely and would flatten the rest; they are drawn on the chart's edge.
-  const double middle = (left + right) / 2;
-  double bottom = shown.back().second;
-  double top = bottom;
-  for (const auto& [x, y] : shown) {
-    if (x < middle) continue;
-    bottom = std::min(bottom, y);
-    top = std::max(top, y);
-  }
-  if (exact) {
-    bottom = std::min(bottom, *exact);
-    top = std::max(top, *exact);
-  }
-  const double margin = top > bottom ? (top - bottom) / 10 : std::abs(top) / 100 + 1;
-  bottom -= margin;
-  top += margin;
+  const ChartScale scale = TraceChartScale(points, exact);
+  // Returns where a value lies between the chart's bottom (0) and top (1), on its scale.
+  const auto heightOf = [&](double y) {
+    if (!scale.logarithmic) return (y - scale.bottom) / (scale.top - scale.bottom);
+    return y > 0 ? std::log(y / scale.bottom) / std::log(scale.top / scale.bottom) : 0.0;
+  };
+  const double bottom = scale.bottom;
+  const double top = scale.top;
 
   platform::BrailleCanvas canvas(columns, rows);
   const int width = canvas.DotWidth() - 1;
@@ -79,7 +92,7 @@ std::string TraceChart(const std::vector<TracePoint>& points, std::optional<doub
   // Returns the dot column of log2 trials, and the dot row of a value (row 0 at the top).
   const auto dotX = [&](double x) { return static_cast<int>(std::lround((x - left) / (right - left) * width)); };
   const auto dotY = [&](double y) {
-    const double share = std::clamp((y - bottom) / (top - bottom), 0.0, 1.0);
+    const double share = std::clamp(heightOf(y), 0.0, 1.0);
     return height - static_cast<int>(std::lround(share * height));
   };
   if (exact) {
@@ -94,7 +107,8 @@ std::string TraceChart(const std::vector<TracePoint>& points, std::optional<doub
   const std::string topLabel = Short(top);
   const std::string bottomLabel = Short(bottom);
   const std::size_t labelWidth = std::max(topLabel.size(), bottomLabel.size()) + 1;
-  std::string text = std::string("running estimate") + (exact ? ", dotted: exact count" : "") + "\n";
+  std::string text = std::string("running estimate") + (scale.logarithmic ? " (log scale)" : "") +
+                     (exact ? ", dotted: exact count" : "") + "\n";
   for (int row = 0; row < rows; ++row) {
     std::string label = row == 0 ? topLabel : row == rows - 1 ? bottomLabel : "";
     label.insert(0, labelWidth - 1 - label.size(), ' ');

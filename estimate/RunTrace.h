@@ -31,10 +31,26 @@ std::string TraceCsvLine(const TracePoint& point);
 // point, numbers with every bit (an empty field where a value is not available).
 std::string TraceCsv(const std::vector<TracePoint>& points);
 
+// The values a trace chart spans, bottom to top, and whether on a log scale.
+struct ChartScale {
+  double bottom;
+  double top;
+  bool logarithmic;
+};
+
+// The factor between the largest and the smallest positive value beyond which a chart's scale
+// is logarithmic.
+inline constexpr double LOG_SCALE_SPAN = 10;
+
+// Returns the scale of a trace chart: every estimate and the exact count lie within it, with a
+// margin; logarithmic where the positive values span more than LOG_SCALE_SPAN (an estimate of 0
+// then lies on the bottom edge).
+ChartScale TraceChartScale(const std::vector<TracePoint>& points, std::optional<double> exact);
+
 // Returns a chart of the trace drawn in braille, columns by rows characters for the plot itself,
-// with its scale around it: log2 of trials across, the estimate up (scaled to the estimates of
-// the later half of the run; earlier ones beyond that lie on the edge), the exact count as a
-// dotted level line where known.
+// with its scale around it: log2 of trials across, the estimate up on the scale of
+// TraceChartScale, so that every point is drawn, the exact count as a dotted level line where
+// known.
 // Returns "" when fewer than two points have an estimate.
 std::string TraceChart(const std::vector<TracePoint>& points, std::optional<double> exact, int columns, int rows);
 

@@ -216,5 +216,47 @@ TEST(RunTraceTest, CsvAndChartOfATrace) {
   EXPECT_EQ(TraceChart({points.front()}, std::nullopt, 30, 6), "");
 }
 
+// The chart's scale holds every point, on a log scale where they span more than a factor of
+// ten: a run's first estimates lie far below its later ones, and were once flattened on the
+// bottom edge of a scale made for the later half.
+TEST(RunTraceTest, TheChartsScaleHoldsEveryPoint) {
+  const double exact = 1.568758e24;
+  std::vector<TracePoint> wide;
+  for (int k = 0; k <= 24; ++k) {
+    const double estimate = k <= 10 ? 1.7e22 * std::pow(1.53, k) : 1.18e24 + 0.51e24 * (k % 3) / 2;
+    wide.push_back({std::uint64_t{1} << k, estimate, std::nullopt});
+  }
+  const std::vector<TracePoint> narrow{{1, 5.0, std::nullopt}, {2, 7.5, std::nullopt}, {4, 6.0, std::nullopt}};
+  const std::vector<TracePoint> withZero{{1, 0.0, std::nullopt}, {2, 4.0, std::nullopt}, {4, 90.0, std::nullopt}};
+  const struct {
+    const char* what;
+    std::vector<TracePoint> points;
+    std::optional<double> exact;
+    bool logarithmic;
+  } cases[] = {
+      {"over a factor of a hundred", wide, exact, true},
+      {"within a factor of two", narrow, 6.25, false},
+      {"the exact count far off", narrow, 500.0, true},
+      {"an estimate of 0", withZero, std::nullopt, true},
+  };
+  for (const auto& c : cases) {
+    const ChartScale scale = TraceChartScale(c.points, c.exact);
+    EXPECT_EQ(scale.logarithmic, c.logarithmic) << c.what;
+    for (const TracePoint& point : c.points) {
+      if (*point.estimate > 0 || !scale.logarithmic) {
+        EXPECT_LT(scale.bottom, *point.estimate) << c.what;
+        EXPECT_GT(scale.top, *point.estimate) << c.what;
+      }
+    }
+    if (c.exact) {
+      EXPECT_LT(scale.bottom, *c.exact) << c.what;
+      EXPECT_GT(scale.top, *c.exact) << c.what;
+    }
+  }
+  EXPECT_NE(TraceChart(wide, exact, 60, 8).find("running estimate (log scale), dotted: exact count"),
+            std::string::npos);
+  EXPECT_NE(TraceChart(narrow, std::nullopt, 30, 6).find("running estimate\n"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace estimate
