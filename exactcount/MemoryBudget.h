@@ -49,14 +49,15 @@ class MemoryBudget {
   std::uint64_t Limit() const { return limit_; }
 
   // Keeps a mapped block of the bytes, still held, for Reuse, when its size
-  // is a power of two (the sizes that slabs come in) and the blocks kept
-  // stay within a quarter of those in use (or 64 MiB); else unmaps it and
-  // gives its bytes back.
+  // is a whole number of 64 KiB (the sizes that slabs and tables come in:
+  // powers of two, times the residues of a state) and the blocks kept stay
+  // within a quarter of those in use (or 64 MiB); else unmaps it and gives
+  // its bytes back.
   void Keep(void* data, std::size_t bytes) {
     {
       const std::lock_guard lock(keptMutex_);
       const std::uint64_t inUse = inUse_.load(std::memory_order_relaxed) - bytes;
-      if ((bytes & (bytes - 1)) == 0 && keptBytes_ + bytes <= std::max<std::uint64_t>(inUse / 4, 64 << 20)) {
+      if (bytes % (std::size_t{64} << 10) == 0 && keptBytes_ + bytes <= std::max<std::uint64_t>(inUse / 4, 64 << 20)) {
         kept_.emplace_back(data, bytes);
         keptBytes_ += bytes;
         inUse_.fetch_sub(bytes, std::memory_order_relaxed);
