@@ -22,6 +22,7 @@
 
 #include "BlockCollector.h"
 #include "BlockPlan.h"
+#include "ProgressTiming.h"
 #include "RunSums.h"
 #include "TrialUniforms.h"
 
@@ -48,11 +49,10 @@ struct RunProgress {
   std::vector<RunSums> tracePoints = {};    // the trace's points reached so far (empty unless traced)
 };
 
-inline constexpr std::chrono::milliseconds PROGRESS_EVERY{250};
 inline constexpr std::uint64_t PROGRESS_STRIDE = 1024;  // trials between updates of the shared count
 
 // Runs the blocks of setup.plan with walker and returns the sums. Calls progress on the calling
-// thread every PROGRESS_EVERY while the threads run. Rethrows the first exception a thread threw.
+// thread every platform::PROGRESS_REFRESH_EVERY while the threads run. Rethrows the first exception a thread threw.
 // When the system refuses to start all setup.jobs threads, the run goes on with those started
 // (result.jobs says how many); when it starts none, the std::system_error is thrown.
 template <class Walker>
@@ -120,7 +120,7 @@ RunResult RunBlocks(const Walker& walker, const RunSetup& setup, const std::atom
   while (true) {
     {
       std::unique_lock lock(doneMutex);
-      if (allDone.wait_for(lock, PROGRESS_EVERY, [&] { return running == 0; })) break;
+      if (allDone.wait_for(lock, platform::PROGRESS_REFRESH_EVERY, [&] { return running == 0; })) break;
     }
     if (progress) {
       const RunSums finished = collector.Total();

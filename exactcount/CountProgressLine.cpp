@@ -84,7 +84,9 @@ std::string CountProgressLine::Text(const CountProgress& progress, double second
 void CountProgressLine::Update(const CountProgress& progress) {
   if (!active_) return;
   const double now = clock_();
-  if (now - started_ < SHOW_AFTER_SECONDS || (shown_ && now - lastShown_ < REFRESH_SECONDS)) return;
+  if (now - started_ < platform::InSeconds(platform::PROGRESS_SHOW_AFTER) ||
+      (shown_ && now - lastShown_ < platform::InSeconds(platform::PROGRESS_REFRESH_EVERY)))
+    return;
   out_ << '\r' << Text(progress, now - started_, width_()) << CLEAR_TO_END << std::flush;
   shown_ = true;
   lastShown_ = now;

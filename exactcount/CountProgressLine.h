@@ -11,13 +11,12 @@
 #include <string>
 
 #include "PathCount.h"
+#include "ProgressTiming.h"
 
 namespace exactcount {
 
 class CountProgressLine {
  public:
-  static constexpr double SHOW_AFTER_SECONDS = 1.0;
-  static constexpr double REFRESH_SECONDS = 0.25;
 
   // Writes to the stream when active (on a terminal); the label opens the line.
   // The clock gives seconds from any fixed point (by default the steady

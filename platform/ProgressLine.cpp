@@ -75,7 +75,7 @@ void ProgressLine::Refresh() {
   }
   lastLook_ = now;
   const auto running = now - started_ - stopped_;
-  if (running < SHOW_AFTER || (shown_ && !continued && now - lastShown_ < REFRESH_EVERY)) return;
+  if (running < PROGRESS_SHOW_AFTER || (shown_ && !continued && now - lastShown_ < PROGRESS_REFRESH_EVERY)) return;
   const double seconds = std::chrono::duration<double>(running).count();
   std::string line = "\r";
   line += Text(done_, batchLimit_, seconds, BatchStopsAllowed(), TerminalColumns(STDOUT_FILENO));

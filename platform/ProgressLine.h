@@ -16,14 +16,13 @@
 #include <string>
 
 #include "Console.h"
+#include "ProgressTiming.h"
 #include "TerminalModes.h"
 
 namespace platform {
 
 class ProgressLine {
  public:
-  static constexpr std::chrono::milliseconds SHOW_AFTER{1000};
-  static constexpr std::chrono::milliseconds REFRESH_EVERY{250};
 
   explicit ProgressLine(Console& console) : console_(console), active_(console.OnTerminal()) {}
 
