@@ -29,8 +29,15 @@ constexpr int SCALE_STEP = 600;
 // The smallest table, in slots.
 constexpr std::size_t MIN_SLOTS = 64;
 
-// Returns the number of plugs in use in the key.
-inline int PlugsInUse(std::uint64_t key) { return std::popcount((key | key >> 1) & 0x5555555555555555ull); }
+// Returns the number of plugs in use in the key: the plugs' low bits, set
+// where a plug is in use, added up in place (std::popcount would be a call
+// into the runtime on processors not known to count bits).
+inline int PlugsInUse(std::uint64_t key) {
+  std::uint64_t used = (key | key >> 1) & 0x5555555555555555ull;
+  used = (used & 0x3333333333333333ull) + ((used >> 2) & 0x3333333333333333ull);
+  used = (used + (used >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return static_cast<int>((used * 0x0101010101010101ull) >> 56);
+}
 inline int PlugsInUse(WideKey key) {
   return PlugsInUse(static_cast<std::uint64_t>(key)) + PlugsInUse(static_cast<std::uint64_t>(key >> 64));
 }

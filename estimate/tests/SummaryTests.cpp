@@ -144,6 +144,11 @@ TEST(SummaryTest, AnUnreliableRunSaysWhyAndWhatToDo) {
   none.doubt = Doubt::NONE;
   EXPECT_EQ(DoubtLine(none, "do this"), "");
   EXPECT_NE(Remedy(EstimateMethod::Frontier).find("--keep"), std::string::npos);
+  // The walk is told of another bias and of the frontier method; a frontier run of its own means only.
+  EXPECT_NE(Remedy(EstimateMethod::Walk).find("--bias"), std::string::npos);
+  EXPECT_NE(Remedy(EstimateMethod::Walk).find("--method frontier"), std::string::npos);
+  EXPECT_EQ(Remedy(EstimateMethod::Frontier).find("--bias"), std::string::npos);
+  EXPECT_EQ(Remedy(EstimateMethod::Frontier).find("--method"), std::string::npos);
 }
 
 TEST(SummaryTest, JsonHasExactlyTheDocumentedKeys) {
