@@ -12,6 +12,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -132,15 +133,14 @@ struct PlugWeights {
   }
 };
 
-// Returns the threshold τ with sum min(1, v / τ) = keep over the priorities v,
-// for more than `keep` states whose `keep` largest priorities come first;
-// +inf when the others have no weight left at all.
-template <typename Key>
-double Threshold(const std::vector<State<Key>>& states, std::size_t keep) {
+// Returns the threshold τ with sum min(1, v / τ) = keep over the priorities
+// v, more than `keep` of them, whose `keep` largest come first; +inf when the
+// others have no weight left at all.
+double Threshold(const std::vector<double>& priorities, std::size_t keep) {
   double tail = 0;
-  for (std::size_t i = keep; i < states.size(); ++i) tail += states[i].priority;
+  for (std::size_t i = keep; i < priorities.size(); ++i) tail += priorities[i];
   double top = 0;
-  for (std::size_t i = 0; i < keep; ++i) top += states[i].priority;
+  for (std::size_t i = 0; i < keep; ++i) top += priorities[i];
   // τ falls as more of the largest are kept as they are: take them in until
   // the set stays the same. Every state beyond the first `keep` lies below τ.
   double tau = (top + tail) / static_cast<double>(keep);
@@ -149,10 +149,10 @@ double Threshold(const std::vector<State<Key>>& states, std::size_t keep) {
     std::size_t above = 0;
     double rest = tail;
     for (std::size_t i = 0; i < keep; ++i) {
-      if (states[i].priority >= tau)
+      if (priorities[i] >= tau)
         ++above;
       else
-        rest += states[i].priority;
+        rest += priorities[i];
     }
     if (pass > 0 && above <= large) break;
     large = above;
@@ -165,13 +165,21 @@ double Threshold(const std::vector<State<Key>>& states, std::size_t keep) {
 // Cuts the states down to about `keep` without bias: each state with
 // priority v >= τ stays as it is, each other one stays with probability v / τ
 // (systematic sampling from the one uniform) with its count divided by that
-// probability.
+// probability. The states keep their order; the selection of the largest
+// priorities works on a copy of the priorities alone (`priorities`, scratch
+// room), which moves far fewer bytes than the states.
 template <typename Key>
-void Thin(std::vector<State<Key>>& states, std::size_t keep, double uniform, const PlugWeights<Key>& weights) {
-  for (State<Key>& state : states) state.priority = state.count * weights.weight[static_cast<std::size_t>(PlugsInUse(state.key))];
-  std::nth_element(states.begin(), states.begin() + static_cast<std::ptrdiff_t>(keep - 1), states.end(),
-                   [](const State<Key>& a, const State<Key>& b) { return a.priority > b.priority; });
-  const double tau = Threshold(states, keep);
+void Thin(std::vector<State<Key>>& states, std::size_t keep, double uniform, const PlugWeights<Key>& weights,
+          std::vector<double>& priorities) {
+  priorities.resize(states.size());
+  for (std::size_t i = 0; i < states.size(); ++i) {
+    State<Key>& state = states[i];
+    state.priority = state.count * weights.weight[static_cast<std::size_t>(PlugsInUse(state.key))];
+    priorities[i] = state.priority;
+  }
+  std::nth_element(priorities.begin(), priorities.begin() + static_cast<std::ptrdiff_t>(keep - 1), priorities.end(),
+                   std::greater<double>());
+  const double tau = Threshold(priorities, keep);
   double mark = uniform;
   std::size_t kept = 0;
   for (const State<Key>& state : states) {
@@ -198,6 +206,7 @@ SampledRun RunWithKey(const exactcount::CellPlan& plan, std::size_t keep, const 
   SuccessorTable<Key> table(std::min<std::size_t>(2 * keep + 4, 1024));
   // Before the first cell the frontier is empty, and one way leads there.
   std::vector<State<Key>> states{State<Key>{Key{0}, 1.0, 0}};
+  std::vector<double> priorities;
   int exponent = 0;  // every count is worth 2^exponent times its value
   const int cells = static_cast<int>(plan.cells.size());
   for (int cell = 0; cell < cells; ++cell) {
@@ -211,7 +220,7 @@ SampledRun RunWithKey(const exactcount::CellPlan& plan, std::size_t keep, const 
     table.Drain(states);
     run.widestStates = std::max(run.widestStates, states.size());
     if (states.size() > keep) {
-      Thin(states, keep, cellUniform(cell), weights);
+      Thin(states, keep, cellUniform(cell), weights, priorities);
       ++run.thinnedCells;
     }
     double largest = 0;
