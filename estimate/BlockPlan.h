@@ -5,6 +5,7 @@
 // blocks of BLOCK_TRIALS; runs of the frontier method, each thousands of
 // times a walk's work, in smaller ones (FrontierBlockTrials).
 
+#include <bit>
 #include <cstdint>
 
 #include "RunParameters.h"
@@ -14,9 +15,11 @@ namespace estimate {
 inline constexpr std::uint64_t BLOCK_TRIALS = 65536;
 
 // Returns the runs of a block of the frontier method keeping `keep` states:
-// about BLOCK_TRIALS states kept in all, at least one run.
+// at most BLOCK_TRIALS states kept in all, at least one run, and a power of
+// two, so that the trace's points at 2^k runs fall on the ends of blocks.
 constexpr std::uint64_t FrontierBlockTrials(int keep) {
-  return keep >= static_cast<int>(BLOCK_TRIALS) ? 1 : BLOCK_TRIALS / static_cast<std::uint64_t>(keep < 1 ? 1 : keep);
+  return keep >= static_cast<int>(BLOCK_TRIALS) ? 1
+                                                 : std::bit_floor(BLOCK_TRIALS / static_cast<std::uint64_t>(keep < 1 ? 1 : keep));
 }
 
 // Returns the trials of a block of a run with the parameters.

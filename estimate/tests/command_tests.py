@@ -708,8 +708,13 @@ def frontier(programs):
                 with open(path, "w") as f:
                     f.write(result.stdout)
                 files.append(path)
-            single = run(program, *base, "--json", "--jobs", "3")
+            trace = os.path.join(folder, "trace.csv")
+            single = run(program, *base, "--json", "--jobs", "3", "--trace", trace)
             check(single.returncode == 0, f"{name}: exit {single.returncode}: {single.stderr}")
+            with open(trace) as f:
+                rows = f.read().splitlines()
+            counts = [int(row.split(",")[0]) for row in rows[1:]]
+            check(counts == [2 ** k for k in range(11)] + [1500], f"{name}: trace runs {counts}")
             merged = run(program, "merge", "--json", *reversed(files))
             check(merged.returncode == 0, f"{name} merge: exit {merged.returncode}: {merged.stderr}")
             one, all_shards = json.loads(single.stdout), json.loads(merged.stdout)
