@@ -743,6 +743,26 @@ def frontier(programs):
                 check(result.returncode == 2 and result.stdout == "" and named in result.stderr,
                       f"{name} merge with {other_args}: exit {result.returncode}, {result.stderr!r}")
 
+            # Ctrl-C once two blocks of 1024 runs are done (the trace then has its point at 2048):
+            # the summary of the whole blocks run, marked stopped early, exit 130.
+            trace = os.path.join(folder, f"{name}-stopped.csv")
+            process = subprocess.Popen([program, "estimate", "--method", "frontier", "--keep", "64", "--grid", "9x9",
+                                        "--trials", "1e12", "--seed", "4", "--jobs", "2", "--json", "--trace", trace],
+                                       stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+
+            def reached_2048():
+                if process.poll() is not None:
+                    return True
+                with open(trace) as f:
+                    return any(line.startswith("2048,") for line in f)
+            wait_for(lambda: os.path.exists(trace) and reached_2048(), f"{name} to run 2048 runs")
+            process.send_signal(signal.SIGINT)
+            out, err = process.communicate(timeout=TIMEOUT)
+            check(process.returncode == 130, f"{name} SIGINT: exit {process.returncode}: {err}")
+            data = json.loads(out)
+            check(data["stopped_early"] is True and data["trials"] >= 2048 and data["trials"] % 1024 == 0
+                  and data["method"] == "frontier", f"{name} SIGINT: {data}")
+
 
 GROUPS = {f.__name__: f for f in
           [bad_arguments, shards, summary, signals, frontier, write_error, terminal, parallel_shards, output_paths,
