@@ -755,7 +755,7 @@ def frontier(programs):
                     return True
                 with open(trace) as f:
                     return any(line.startswith("2048,") for line in f)
-            wait_for(lambda: os.path.exists(trace) and reached_2048(), f"{name} to run 2048 runs")
+            wait_until(lambda: os.path.exists(trace) and reached_2048(), f"{name} run past 2048 runs")
             process.send_signal(signal.SIGINT)
             out, err = process.communicate(timeout=TIMEOUT)
             check(process.returncode == 130, f"{name} SIGINT: exit {process.returncode}: {err}")
