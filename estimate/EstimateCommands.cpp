@@ -93,17 +93,6 @@ struct MergeOptions {
   bool partial = false;  // the shards given may lack some of the run's
 };
 
-// Returns a CLI11 check that passes the text when parse accepts it, else fails with its problem.
-template <class Parse>
-CLI::Validator FormCheck(Parse parse) {
-  return CLI::Validator(
-      [parse](std::string& text) {
-        std::string problem;
-        return parse(text, problem) ? std::string() : problem;
-      },
-      "");
-}
-
 // Returns the summary of the sums in the form asked for, with the trace chart when on a terminal.
 std::string SummaryOutput(const Summary& summary, bool json, const std::vector<TracePoint>& trace) {
   if (json) return SummaryJson(summary).dump() + "\n";
@@ -268,17 +257,17 @@ std::vector<platform::ModeCommand> AddEstimateCommands(CLI::App& program, const 
   estimate->add_option("--trials", estimateOptions->trials, "Number of walks (1e8 style accepted)")
       ->required()
       ->type_name("N")
-      ->check(FormCheck(ParseTrials));
+      ->check(platform::FormCheck(ParseTrials));
   estimate->add_option("--method", estimateOptions->method, "walk (default) or frontier (sampled frontier programme)")
       ->type_name("M")
-      ->check(FormCheck(ParseMethod));
+      ->check(platform::FormCheck(ParseMethod));
   CLI::Option* keep = estimate->add_option(
       "--keep", estimateOptions->keep,
       "States kept after each cell, frontier method (default 1000)");
-  keep->type_name("K")->check(FormCheck(ParseKeep));
+  keep->type_name("K")->check(platform::FormCheck(ParseKeep));
   CLI::Option* bias =
       estimate->add_option("--bias", estimateOptions->bias, "Step bias of the walk, strictly between -1 and 1 (default 0.1)");
-  bias->type_name("B")->check(FormCheck(ParseBias));
+  bias->type_name("B")->check(platform::FormCheck(ParseBias));
   // --keep belongs to the frontier method, --bias to the walk.
   estimate->parse_complete_callback([estimateOptions, keep, bias] {
     std::string problem;
@@ -290,16 +279,16 @@ std::vector<platform::ModeCommand> AddEstimateCommands(CLI::App& program, const 
   estimate->add_option("--grid", estimateOptions->grid, "Grid of R rows and C columns of nodes, each at least 2, at most " + std::to_string(MAX_GRID_NODES) +
                            " nodes (default 11x11)")
       ->type_name("RxC")
-      ->check(FormCheck(ParseGrid));
+      ->check(platform::FormCheck(ParseGrid));
   CLI::Option* seed = estimate->add_option("--seed", estimateOptions->seed, "64-bit seed (default: from the clock)")
                           ->type_name("S")
-                          ->check(FormCheck(ParseSeed));
+                          ->check(platform::FormCheck(ParseSeed));
   platform::AddJobsOption(*estimate, estimateOptions->jobs);
   estimate->add_flag("--json", estimateOptions->json, "Write the summary as one JSON object");
   CLI::Option* shard =
       estimate->add_option("--shard", estimateOptions->shard, "Run shard K of N and write its exact sums as JSON")
           ->type_name("K/N")
-          ->check(FormCheck(ParseShard))
+          ->check(platform::FormCheck(ParseShard))
           ->needs(seed);
   estimate->add_option("--trace", estimateOptions->trace, "Write the running estimate at 2^k trials to a CSV file")
       ->type_name("FILE")

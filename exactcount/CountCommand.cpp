@@ -97,13 +97,13 @@ int RunCount(const CountSettings& settings, const samplers::Sampler& sampler) {
   limits.jobs = settings.jobs;
   limits.progress = [&progress](const CountProgress& where) { progress.Update(where); };
   const int primes = DataPrimesFor(grid.rows, grid.columns) + 1;
+  const std::vector<int> shardPrimes = sharded ? ShardPrimeIndices(primes, shard.index, shard.count) : std::vector<int>{};
   CountRun run;
   ResidueRun residues;
   {
     InterruptCatcher catcher;
     if (sharded)
-      residues = CountResidues(grid.rows, grid.columns, sampler.paths, ShardPrimeIndices(primes, shard.index, shard.count),
-                               limits);
+      residues = CountResidues(grid.rows, grid.columns, sampler.paths, shardPrimes, limits);
     else
       run = CountPaths(grid.rows, grid.columns, sampler.paths, limits);
   }
@@ -116,7 +116,7 @@ int RunCount(const CountSettings& settings, const samplers::Sampler& sampler) {
               << MemorySizeName(budget) << " at once: counted in " << passes << " passes\n";
   if (sharded) {
     CountShard written{program, grid, sampler.paths, shard.index, shard.count, primes,
-                       ShardPrimeIndices(primes, shard.index, shard.count), residues.residues, residues.seconds,
+                       shardPrimes, residues.residues, residues.seconds,
                        residues.widestStates};
     return platform::WriteStandardOutput(CountShardLine(written));
   }
@@ -171,12 +171,7 @@ platform::ModeCommand AddCountCommand(CLI::App& program, const samplers::Sampler
   platform::AddJobsOption(*command, settings->jobs);
   command->add_option("--shard", settings->shard, "Count shard K of N of the primes, write their residues as JSON")
       ->type_name("K/N")
-      ->check(CLI::Validator(
-          [](std::string& text) {
-            std::string problem;
-            return platform::ParseShard(text, problem) ? std::string() : problem;
-          },
-          "", "shard"));
+      ->check(platform::FormCheck(platform::ParseShard));
   auto merging = std::make_shared<MergeSettings>();
   CLI::App* merge = command->add_subcommand("merge", "Join the shard files of one count and print the count");
   merge->add_option("files", merging->files, "Shard files written by count --shard")->required()->type_name("FILE");

@@ -56,16 +56,6 @@ constexpr std::size_t PARTITIONS_PER_THREAD = 8;
 // The most residues a pass holds per state whose additions are unrolled.
 constexpr int MOST_FIXED_LANES = 8;
 
-// Returns the key folded into 64 bits for hashing.
-template <typename Key>
-inline std::uint64_t Fold(Key key) {
-  std::uint64_t folded = static_cast<std::uint64_t>(key);
-  if constexpr (sizeof(Key) > sizeof(std::uint64_t))
-    folded ^= static_cast<std::uint64_t>(key >> 64) * 0xC2B2AE3D27D4EB4Full;
-  return folded;
-}
-// Returns the hash whose top bits choose the partition of a folded key.
-inline std::uint64_t PartitionHash(std::uint64_t folded) { return folded * 0x9E3779B97F4A7C15ull; }
 // Returns the hash whose top bits choose the first slot of a folded key in a merge table.
 inline std::uint64_t SlotHash(std::uint64_t folded) { return (folded ^ (folded >> 29)) * 0xBF58476D1CE4E5B9ull; }
 
@@ -213,7 +203,7 @@ class MergeTable {
     Key* keys = ArrayOf<Key>(keys_);
     const std::size_t mask = used_ - 1;
     const int lanes = LaneCount<LANES>(lanes_);
-    for (std::size_t i = static_cast<std::size_t>(SlotHash(Fold(key)) >> shift_);; i = (i + 1) & mask) {
+    for (std::size_t i = static_cast<std::size_t>(SlotHash(FoldKey(key)) >> shift_);; i = (i + 1) & mask) {
       std::uint64_t* sum = ArrayOf<std::uint64_t>(residues_) + i * static_cast<std::size_t>(lanes);
       if (keys[i] == key) {
         for (int l = 0; l < lanes; ++l) sum[l] = AddModulo(sum[l], residues[l], primes_[static_cast<std::size_t>(l)]);
@@ -288,7 +278,7 @@ class MergeTable {
     const std::uint64_t* fromSums = ArrayOf<std::uint64_t>(oldResidues);
     for (std::size_t k = 0; k < oldUsed; ++k) {
       if (fromKeys[k] == EMPTY) continue;
-      std::size_t i = static_cast<std::size_t>(SlotHash(Fold(fromKeys[k])) >> shift_);
+      std::size_t i = static_cast<std::size_t>(SlotHash(FoldKey(fromKeys[k])) >> shift_);
       while (keys[i] != EMPTY) i = (i + 1) & (used_ - 1);
       keys[i] = fromKeys[k];
       std::memcpy(sums + i * width, fromSums + k * width, width * sizeof(std::uint64_t));
@@ -351,7 +341,7 @@ bool StepCell(Frontier<Key>& from, Frontier<Key>& to, int cell, PassRun& run) {
         if (i % CHECK_EVERY == 0 && run.Halting()) return;
         const std::uint32_t place = SourcePlace(p, i, sourceBits);
         StepKey(keys[i], step, [&](Key next) {
-          const std::size_t q = bits == 0 ? 0 : static_cast<std::size_t>(PartitionHash(Fold(next)) >> (64 - bits));
+          const std::size_t q = bits == 0 ? 0 : static_cast<std::size_t>(KeyHash(next) >> (64 - bits));
           const MemoryRefusal refusal = mine[q].Push(next, place, arena, blockCapacity);
           if (refusal == MemoryRefusal::None) return true;
           run.Refuse(refusal);

@@ -51,15 +51,22 @@ constexpr Key ClearPlugPair(Key key, int p) {
   return key & ~(static_cast<Key>(15) << (2 * p));
 }
 
-// Returns a 64-bit hash of the key, whose top bits pick a key's first slot in
-// a hash table of states: the wide key's upper half folded in, then a
-// multiplicative hash.
+// Returns the key folded into 64 bits for hashing: a wide key's upper half
+// mixed into its lower one.
 template <typename Key>
-constexpr std::uint64_t KeyHash(Key key) {
+constexpr std::uint64_t FoldKey(Key key) {
   std::uint64_t folded = static_cast<std::uint64_t>(key);
   if constexpr (sizeof(Key) > sizeof(std::uint64_t))
     folded ^= static_cast<std::uint64_t>(key >> 64) * 0xC2B2AE3D27D4EB4Full;
-  return folded * 0x9E3779B97F4A7C15ull;
+  return folded;
+}
+
+// Returns a 64-bit hash of the key, whose top bits pick a key's first slot in
+// a hash table of states, or its partition: the folded key times a
+// multiplicative constant.
+template <typename Key>
+constexpr std::uint64_t KeyHash(Key key) {
+  return FoldKey(key) * 0x9E3779B97F4A7C15ull;
 }
 
 // Returns the position of the close plug that pairs with the open plug at p.

@@ -91,4 +91,15 @@ std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv);
 // std::nullopt when none was (the dialogue then runs).
 std::optional<int> RunChosenMode(const std::vector<ModeCommand>& modes);
 
+// Returns a CLI11 check that passes the text when parse accepts it, else fails with its problem.
+template <class Parse>
+CLI::Validator FormCheck(Parse parse) {
+  return CLI::Validator(
+      [parse](std::string& text) {
+        std::string problem;
+        return parse(text, problem) ? std::string() : problem;
+      },
+      "");
+}
+
 }  // namespace platform

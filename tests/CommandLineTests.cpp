@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cctype>
 #include <cstdlib>
 #include <regex>
 #include <sstream>
@@ -266,9 +267,17 @@ TEST(ProgramHelp, ModesSayWhatOptionsNeedAndTheirRangesInWords) {
       EXPECT_EQ(help.find("REQUIRED"), std::string::npos) << help;
     }
     EXPECT_NE(estimate.find("  --shard K/N     Run shard K of N"), std::string::npos) << estimate;
-    EXPECT_NE(estimate.find("(needs\n                  --seed; not with --trace"), std::string::npos) << estimate;
-    EXPECT_NE(estimate.find("each at least 2, at\n                  most 1024 nodes"), std::string::npos) << estimate;
-    EXPECT_NE(count.find("each at least 1, at\n                  most 1024 nodes"), std::string::npos) << count;
+    // The words, wherever the description wraps.
+    const auto words = [](const std::string& text) {
+      std::string joined;
+      for (const char c : text)
+        if (!std::isspace(static_cast<unsigned char>(c)) || (!joined.empty() && joined.back() != ' '))
+          joined += std::isspace(static_cast<unsigned char>(c)) ? ' ' : c;
+      return joined;
+    };
+    EXPECT_NE(words(estimate).find("(needs --seed; not with --trace"), std::string::npos) << estimate;
+    EXPECT_NE(words(estimate).find("each at least 2, at most 1024 nodes"), std::string::npos) << estimate;
+    EXPECT_NE(words(count).find("each at least 1, at most 1024 nodes"), std::string::npos) << count;
     for (const std::string& help : {estimate, count}) {
       EXPECT_NE(help.find("--jobs J        Threads, 1 to 4096"), std::string::npos) << help;
     }

@@ -420,12 +420,7 @@ def bar_widths(programs):
                 fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 24, columns, 0, 0))
                 os.execv(program, [program, "estimate", "--trials", "1e12", "--grid", "7x7", "--seed", "2",
                                    "--jobs", "2"])
-            shown = b""
-            deadline = time.time() + TIMEOUT
-            while shown.count(b"\x1b[K") < 3:
-                check(time.time() < deadline, f"{name}: no progress bar: {shown!r}")
-                if select.select([fd], [], [], 0.5)[0]:
-                    shown += os.read(fd, 65536)
+            shown = read_until(fd, b"", lambda data: data.count(b"\x1b[K") >= 3)
             os.kill(process_id, signal.SIGINT)
             out, status = read_all(fd, process_id)
             os.close(fd)
@@ -604,7 +599,7 @@ def untrusted_shards(programs):
                 check(process.returncode == 2 and out == "" and err.startswith(f"{name}: ") and named in err
                       and len(err.splitlines()) == 1, f"{name} merge {bad[-1]}: exit {process.returncode}, {err!r}")
             # However large the files, the merge reads no more than a bound of each.
-            check(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss < 200 * 1024 or sanitized(program),
+            check(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss < 200 * 1024 or SANITIZED,
                   f"{name}: a merge took {resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss} KiB")
 
             # Some shards of a run: refused, unless --partial; then the trials present, marked partial.
@@ -636,24 +631,19 @@ def held_terminal(programs):
             if process_id == 0:
                 os.execv(program, [program, "estimate", "--trials", "1e12", "--grid", "9x9", "--seed", "2",
                                    "--jobs", "2"])
-            shown = b""
-            deadline = time.time() + TIMEOUT
-            while b" trials " not in shown:
-                check(time.time() < deadline, f"{name}: no progress bar: {shown!r}")
-                if select.select([fd], [], [], 0.5)[0]:
-                    shown += os.read(fd, 65536)
+            read_until(fd, b"", lambda data: b" trials " in data)
             os.write(fd, b"\x13")  # Ctrl-S: the terminal takes no more output
             for _ in range(signals_sent):
                 os.kill(process_id, signal.SIGTERM)
                 wait_until(lambda: not signal_pending(process_id, signal.SIGTERM), f"{name}: SIGTERM to be taken")
             if signals_sent == 2:
                 # Ended at once, although nothing can be written.
-                deadline = time.time() + 30
+                deadline = time.monotonic() + 30
                 while True:
                     ended, status = os.waitpid(process_id, os.WNOHANG)
                     if ended:
                         break
-                    if time.time() > deadline:
+                    if time.monotonic() > deadline:
                         os.kill(process_id, signal.SIGKILL)
                         os.write(fd, b"\x11")
                         os.waitpid(process_id, 0)
@@ -668,15 +658,9 @@ def held_terminal(programs):
             os.close(fd)
 
 
-def sanitized(program):
-    """Returns whether the program is built with AddressSanitizer (which needs a vast address space)."""
-    with open(program, "rb") as f:
-        return b"__asan_init" in f.read()
-
-
 def threads(programs):
     for name, program in programs.items():
-        if sanitized(program):
+        if SANITIZED:
             print("an AddressSanitizer build cannot run in a small address space: threads skipped")
             sys.exit(SKIPPED)
         limit = 1 << 30  # room for about a hundred threads' stacks, not for 4096
