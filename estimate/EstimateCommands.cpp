@@ -163,7 +163,7 @@ int RunEstimate(const EstimateOptions& options, const samplers::Sampler& sampler
   setup.traced = traced || !options.plot.empty();
 
   // The exact count, where quick, is found while the trials run; a stop cuts it short.
-  const StopSignals signals;
+  const platform::StopSignals signals;
   std::future<std::optional<ExactCount>> exact;
   if (!sharded) exact = ExactCountBeside(parameters, signals.StopRequested());
 

@@ -5,7 +5,6 @@
 
 #include <unistd.h>
 
-#include <atomic>
 #include <csignal>
 #include <iostream>
 #include <memory>
@@ -19,8 +18,8 @@
 #include "GridSize.h"
 #include "MemorySize.h"
 #include "ShardSelection.h"
-#include "SignalCatch.h"
 #include "StandardOutput.h"
+#include "StopSignals.h"
 
 namespace exactcount {
 namespace {
@@ -38,30 +37,10 @@ struct MergeSettings {
   bool json = false;
 };
 
-// Set by Ctrl-C while a count runs.
-std::atomic<bool> interrupted{false};
-static_assert(std::atomic<bool>::is_always_lock_free);
-
-extern "C" void NoteInterrupt(int) { interrupted.store(true, std::memory_order_relaxed); }
-
-// While it lives, Ctrl-C asks the count to stop instead of ending the
-// program; an ignored SIGINT stays ignored.
-class InterruptCatcher {
- public:
-  InterruptCatcher() {
-    interrupted = false;
-    platform::CatchUnlessIgnored(SIGINT, NoteInterrupt, 0, &previous_);
-  }
-  ~InterruptCatcher() { sigaction(SIGINT, &previous_, nullptr); }
-  InterruptCatcher(const InterruptCatcher&) = delete;
-  InterruptCatcher& operator=(const InterruptCatcher&) = delete;
-
- private:
-  struct sigaction previous_ {};
-};
-
-// Writes the message that says why the count stopped; returns the exit status.
-int StopStatus(const std::string& program, const GridSize& grid, std::uint64_t budget, CountOutcome outcome) {
+// Writes the message that says why the count stopped; returns the exit status
+// (128 + the signal when one stopped it).
+int StopStatus(const std::string& program, const GridSize& grid, std::uint64_t budget, CountOutcome outcome,
+               int stopSignal) {
   switch (outcome) {
     case CountOutcome::OverBudget:
       std::cerr << program << ": counting the paths of the " << GridName(grid) << " grid needs more than the memory budget of "
@@ -77,7 +56,7 @@ int StopStatus(const std::string& program, const GridSize& grid, std::uint64_t b
     case CountOutcome::WorkLimit:
       break;
   }
-  return EXIT_INTERRUPTED;
+  return stopSignal == SIGTERM ? EXIT_TERMINATED : EXIT_INTERRUPTED;
 }
 
 // Counts as the settings say, the whole count or one shard; returns the exit status.
@@ -93,23 +72,26 @@ int RunCount(const CountSettings& settings, const samplers::Sampler& sampler) {
                              program + " count " + GridName(grid) + (sharded ? " shard " + settings.shard : ""));
   CountLimits limits;
   limits.maxMemoryBytes = budget;
-  limits.cancel = &interrupted;
   limits.jobs = settings.jobs;
   limits.progress = [&progress](const CountProgress& where) { progress.Update(where); };
   const int primes = DataPrimesFor(grid.rows, grid.columns) + 1;
   const std::vector<int> shardPrimes = sharded ? ShardPrimeIndices(primes, shard.index, shard.count) : std::vector<int>{};
   CountRun run;
   ResidueRun residues;
+  int stopSignal = 0;
   {
-    InterruptCatcher catcher;
+    // While the count runs, Ctrl-C or SIGTERM asks it to stop; a second one ends the program at once.
+    const platform::StopSignals signals;
+    limits.cancel = &signals.StopRequested();
     if (sharded)
       residues = CountResidues(grid.rows, grid.columns, sampler.paths, shardPrimes, limits);
     else
       run = CountPaths(grid.rows, grid.columns, sampler.paths, limits);
+    stopSignal = signals.Caught();
   }
   progress.Erase();
   const CountOutcome outcome = sharded ? residues.outcome : run.outcome;
-  if (outcome != CountOutcome::Done) return StopStatus(program, grid, budget, outcome);
+  if (outcome != CountOutcome::Done) return StopStatus(program, grid, budget, outcome, stopSignal);
   const int passes = sharded ? residues.passes : run.passes;
   if (passes > 1)
     std::cerr << program << ": the residues of all " << (sharded ? "its" : std::to_string(run.primes)) << " primes did not fit in "

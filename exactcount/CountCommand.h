@@ -19,7 +19,7 @@
 // Exit statuses: 0 counted; 2 bad options (CLI11 reports them through the
 // parse), or shard files that are malformed or do not belong together; 3 the count outgrew the memory budget or the system refused
 // memory within it (a message on standard error names the grid, the budget
-// and which refused); 130 ended by Ctrl-C.
+// and which refused); 130 ended by Ctrl-C, 143 by SIGTERM.
 
 #include <CLI/CLI.hpp>
 
@@ -32,7 +32,8 @@ namespace exactcount {
 
 inline constexpr int EXIT_BAD_SHARDS = 2;
 inline constexpr int EXIT_OVER_BUDGET = 3;
-inline constexpr int EXIT_INTERRUPTED = 130;
+inline constexpr int EXIT_INTERRUPTED = 130;  // 128 + SIGINT
+inline constexpr int EXIT_TERMINATED = 143;   // 128 + SIGTERM
 
 // Registers the count subcommand on the sampler's program, counting the
 // paths its walk can take (pathwalk: all paths; deadwalk: those its walk can

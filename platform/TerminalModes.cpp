@@ -15,8 +15,8 @@
 #include <cstring>
 #include <exception>
 
-#include "SignalCatch.h"
 #include "StandardOutput.h"
+#include "StopSignals.h"
 
 namespace platform {
 namespace {
@@ -51,8 +51,6 @@ std::atomic<bool> keysSingly{false};
 std::atomic<bool> redrawNeeded{false};
 std::atomic<unsigned> continueCount{0};
 std::atomic<bool> batchStopsAllowed{false};
-std::atomic<bool> batchStopArmed{false};
-std::atomic<long long> batchStopAtMs{0};  // when the pending request came, on the monotonic clock
 termios savedModes;
 bool modesSaved = false;
 std::terminate_handler previousTerminate = nullptr;
@@ -112,48 +110,6 @@ void SetDisposition(int signal, void (*handler)(int), int flags) {
   ::sigaction(signal, &action, nullptr);
 }
 
-// Sends the signal to the program again with its default action, unblocked,
-// so that it ends (or stops) the program as it would have without the handler.
-void RaiseWithDefault(int signal) {
-  SetDisposition(signal, SIG_DFL, 0);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, signal);
-  ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
-  ::raise(signal);
-}
-
-// Returns the monotonic clock in milliseconds. Async-signal-safe.
-long long MonotonicMs() {
-  timespec now{};
-  ::clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
-// Returns true when a Ctrl-C only asks for the running batch to end (noting
-// the request), false when it is to end the program. Async-signal-safe.
-bool TakeAsBatchStop() {
-  if (!batchStopArmed.load()) return false;
-  const long long now = MonotonicMs();
-  if (detail::batchStopRequested.load() && now - batchStopAtMs.load() < STOP_REPEAT_MS) return false;
-  batchStopAtMs.store(now);
-  detail::batchStopRequested.store(true);
-  return true;
-}
-
-// A signal that ends the program: the terminal first, then the same signal
-// again. Ctrl-C during a batch that may be stopped only asks it to end.
-extern "C" void OnEndingSignal(int signal) {
-  if (signal == SIGINT) {
-    const int savedErrno = errno;
-    const bool stopOnly = TakeAsBatchStop();
-    errno = savedErrno;
-    if (stopOnly) return;
-  }
-  GiveBack(true);
-  RaiseWithDefault(signal);
-}
-
 // Ctrl-Z: gives the terminal back, stops, and on continuing takes it again.
 extern "C" void OnStopSignal(int) {
   const int savedErrno = errno;
@@ -180,6 +136,9 @@ extern "C" void OnContinue(int) {
   errno = savedErrno;
 }
 
+// Before a signal ends the program: the terminal given back.
+void GiveBackBeforeEnding() { GiveBack(true); }
+
 // A resized window: the picture is drawn whole again at the next chance.
 extern "C" void OnResize(int) { redrawNeeded = true; }
 
@@ -193,10 +152,6 @@ void OnTerminate() {
 
 }  // namespace
 
-namespace detail {
-std::atomic<bool> batchStopRequested{false};
-}  // namespace detail
-
 void InstallTerminalHandlers() {
   stack_t stack{};
   stack.ss_sp = handlerStack;
@@ -204,8 +159,9 @@ void InstallTerminalHandlers() {
   const int onStack = ::sigaltstack(&stack, nullptr) == 0 ? SA_ONSTACK : 0;
   // Called at the start: a signal ignored then (nohup, a background job of a
   // script) stays ignored.
-  for (int signal : ENDING_SIGNALS) CatchUnlessIgnored(signal, OnEndingSignal, onStack);
-  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) CatchUnlessIgnored(signal, OnEndingSignal, onStack);
+  SetEndingHook(GiveBackBeforeEnding);
+  for (int signal : ENDING_SIGNALS) CatchEndingSignal(signal, onStack);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) CatchEndingSignal(signal, onStack);
   CatchUnlessIgnored(SIGTSTP, OnStopSignal, SA_RESTART);
   SetDisposition(SIGCONT, OnContinue, SA_RESTART);
   SetDisposition(SIGWINCH, OnResize, SA_RESTART);
@@ -236,12 +192,10 @@ void AllowBatchStops(bool allowed) { batchStopsAllowed = allowed; }
 bool BatchStopsAllowed() { return batchStopsAllowed.load(); }
 
 void ArmBatchStop(bool armed) {
-  if (armed) {
-    detail::batchStopRequested = false;
-    batchStopArmed = batchStopsAllowed.load();
-  } else {
-    batchStopArmed = false;
-  }
+  if (armed)
+    ArmStop(batchStopsAllowed.load() ? SignalBit(SIGINT) : 0, STOP_REPEAT_MS);
+  else
+    DisarmStop();
 }
 
 bool TakeRedrawNeeded() { return redrawNeeded.exchange(false); }

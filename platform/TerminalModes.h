@@ -12,15 +12,17 @@
 // a bounded number of tries, so a terminal whose output is held (Ctrl-S) does
 // not keep the program from ending.
 //
-// While a batch that may be stopped runs (ArmBatchStop), Ctrl-C (SIGINT)
-// only asks for the batch to end (BatchStopRequested); a second Ctrl-C within
-// STOP_REPEAT_MS of the first ends the program as at any other time.
+// The ending signals are caught by the one catcher (StopSignals.h), whose
+// ending hook gives the terminal back. While a batch that may be stopped runs
+// (ArmBatchStop), Ctrl-C (SIGINT) only asks for the batch to end
+// (BatchStopRequested); a second Ctrl-C within STOP_REPEAT_MS of the first
+// ends the program as at any other time.
 //
 // Ctrl-Z (SIGTSTP) gives the terminal back and then stops the program; when it
 // is continued, the picture's modes are taken again and a full redraw is asked
 // for (TakeRedrawNeeded), as after a resized window.
 
-#include <atomic>
+#include "StopSignals.h"
 
 namespace platform {
 
@@ -65,11 +67,6 @@ inline bool BatchStopRequested();
 // it cannot be asked.
 bool WindowSize(int fd, int& columns, int& rows);
 
-namespace detail {
-// Set by the Ctrl-C handler; read by BatchStopRequested.
-extern std::atomic<bool> batchStopRequested;
-}  // namespace detail
-
-inline bool BatchStopRequested() { return detail::batchStopRequested.load(std::memory_order_relaxed); }
+inline bool BatchStopRequested() { return StopRequested(); }
 
 }  // namespace platform

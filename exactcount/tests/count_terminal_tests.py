@@ -5,7 +5,7 @@
 
 Cases:
   a long count shows its progress line on the terminal and ends at once,
-  with status 130 and no count, at Ctrl-C; with SIGINT ignored from the
+  with no count, at Ctrl-C (status 130) or SIGTERM (status 143); with SIGINT ignored from the
   start, Ctrl-C leaves it counting; a short count writes only its two lines,
   no progress line.
 
@@ -87,17 +87,21 @@ class TerminalRun:
 
 
 def long_count_shows_progress_and_ends_at_ctrl_c(programs):
-    run = TerminalRun(programs["pathwalk"], ["count", "--grid", "15x15", "--jobs", "2"])
-    match = run.read_until(rb"\rpathwalk count 15x15: cell (\d+) of 225, (\d+) states, [0-9.]+[KMG] held[^\r\n]*\x1b\[K",
-                           WAIT_SECONDS)
-    check(int(match.group(1)) < 225, "progress past the last cell")
-    os.write(run.fd, b"\x03")
-    started = time.monotonic()
-    status = run.wait(WAIT_SECONDS)
-    check(status == 130, f"exit status {status} after Ctrl-C")
-    check(time.monotonic() - started < 2, "took more than 2 s to end after Ctrl-C")
-    check(re.search(rb"^\d{20}", run.output, re.M) is None, f"a count after Ctrl-C: {run.output[-200:]!r}")
-    check(run.output.endswith(b"\r\x1b[K"), f"progress line not erased: {run.output[-120:]!r}")
+    # Ctrl-C typed at the terminal, and SIGTERM: each stops the count at once with its status.
+    for stop, want in ((lambda run: os.write(run.fd, b"\x03"), 130),
+                       (lambda run: os.kill(run.pid, signal.SIGTERM), 128 + signal.SIGTERM)):
+        run = TerminalRun(programs["pathwalk"], ["count", "--grid", "15x15", "--jobs", "2"])
+        match = run.read_until(
+            rb"\rpathwalk count 15x15: cell (\d+) of 225, (\d+) states, [0-9.]+[KMG] held[^\r\n]*\x1b\[K",
+            WAIT_SECONDS)
+        check(int(match.group(1)) < 225, "progress past the last cell")
+        stop(run)
+        started = time.monotonic()
+        status = run.wait(WAIT_SECONDS)
+        check(status == want, f"exit status {status} after the stop, want {want}")
+        check(time.monotonic() - started < 2, "took more than 2 s to end after the stop")
+        check(re.search(rb"^\d{20}", run.output, re.M) is None, f"a count after the stop: {run.output[-200:]!r}")
+        check(run.output.endswith(b"\r\x1b[K"), f"progress line not erased: {run.output[-120:]!r}")
 
 
 def ignored_interrupt_leaves_the_count_running(programs):
