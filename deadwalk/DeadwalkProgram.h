@@ -11,7 +11,7 @@
 #include "Console.h"
 #include "DeadEndWalk.h"
 #include "Graphics.h"
-#include "ProgressLine.h"
+#include "BatchProgress.h"
 #include "Ran2.h"
 #include "Real.h"
 
@@ -59,7 +59,7 @@ class DeadwalkProgram {
   platform::GraphicsScreen& graphics;
   gridwalks::Ran2 ran2;
   DeadEndWalk walk;
-  platform::ProgressLine progress;  // on a terminal, the status line of a long batch
+  platform::BatchProgress progress;  // on a terminal, the status line of a long batch
   std::int32_t trialCount = 0;
   std::int32_t batchLimit = 0;
   std::int16_t recordCount = 0;

@@ -22,6 +22,7 @@
 #include "GridWalker.h"
 #include "PlatformRandom.h"
 #include "ProgressBar.h"
+#include "StatusLine.h"
 #include "RunTrace.h"
 #include "ShardFile.h"
 #include "StandardOutput.h"
@@ -167,11 +168,12 @@ int RunEstimate(const EstimateOptions& options, const samplers::Sampler& sampler
   std::future<std::optional<ExactCount>> exact;
   if (!sharded) exact = ExactCountBeside(parameters, signals.StopRequested());
 
-  ProgressBar bar(isatty(STDERR_FILENO) != 0, setup.plan.ShardTrials());
+  platform::StatusLine bar = platform::StatusLine::OnStandardError();
   const auto started = std::chrono::steady_clock::now();
   const auto showProgress = [&](const RunProgress& progress) {
     if (traced) traceFile.Write(TracePoints(progress.tracePoints));
-    bar.Show(progress, signals.StopRequested().load());
+    if (bar.Due())
+      bar.Show(ProgressBarText(progress, setup.plan.ShardTrials(), bar.Seconds(), signals.StopRequested().load()));
   };
   RunResult result;
   try {

@@ -1,7 +1,5 @@
 #include "ProgressBar.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 
@@ -13,16 +11,6 @@ namespace estimate {
 namespace {
 
 constexpr int BAR_WIDTH = 20;
-
-// Writes the text to standard error, ignoring failures (the bar is a courtesy).
-void WriteError(const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t written = write(STDERR_FILENO, text.data() + done, text.size() - done);
-    if (written <= 0) return;
-    done += static_cast<std::size_t>(written);
-  }
-}
 
 // Returns a count in the short form 12.3k, 4.56M, 7.89G.
 std::string Short(double value) {
@@ -39,10 +27,7 @@ std::string Short(double value) {
 
 }  // namespace
 
-ProgressBar::ProgressBar(bool onTerminal, std::uint64_t trials)
-    : onTerminal_(onTerminal), trials_(trials), started_(std::chrono::steady_clock::now()) {}
-
-std::string ProgressBar::Text(const RunProgress& progress, std::uint64_t trials, double seconds, bool stopping) {
+std::string ProgressBarText(const RunProgress& progress, std::uint64_t trials, double seconds, bool stopping) {
   const double done = static_cast<double>(progress.trialsDone);
   const double share = trials == 0 ? 1 : done / static_cast<double>(trials);
   const int filled = std::clamp(static_cast<int>(share * BAR_WIDTH), 0, BAR_WIDTH);
@@ -71,22 +56,6 @@ std::string ProgressBar::Text(const RunProgress& progress, std::uint64_t trials,
     }
   }
   return text;
-}
-
-void ProgressBar::Show(const RunProgress& progress, bool stopping) {
-  if (!onTerminal_) return;
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
-  std::string line = "\r";
-  line += platform::FitToColumns(Text(progress, trials_, seconds, stopping), platform::TerminalColumns(STDERR_FILENO));
-  line += "\x1b[K";
-  WriteError(line);
-  shown_ = true;
-}
-
-void ProgressBar::Erase() {
-  if (!shown_) return;
-  WriteError("\r\x1b[K");
-  shown_ = false;
 }
 
 }  // namespace estimate

@@ -11,13 +11,14 @@
 #include <thread>
 
 #include "CommandLine.h"
-#include "CountProgressLine.h"
+#include "CountProgressText.h"
 #include "CountPrimes.h"
 #include "CountReport.h"
 #include "CountShard.h"
 #include "GridSize.h"
 #include "MemorySize.h"
 #include "ShardSelection.h"
+#include "StatusLine.h"
 #include "StandardOutput.h"
 #include "StopSignals.h"
 
@@ -68,12 +69,14 @@ int RunCount(const CountSettings& settings, const samplers::Sampler& sampler) {
   std::string problem;
   const platform::ShardSelection shard =
       sharded ? platform::ParseShard(settings.shard, problem).value() : platform::ShardSelection{0, 1};
-  CountProgressLine progress(std::cerr, isatty(STDERR_FILENO) != 0,
-                             program + " count " + GridName(grid) + (sharded ? " shard " + settings.shard : ""));
+  const std::string label = program + " count " + GridName(grid) + (sharded ? " shard " + settings.shard : "");
+  platform::StatusLine progress = platform::StatusLine::OnStandardError();
   CountLimits limits;
   limits.maxMemoryBytes = budget;
   limits.jobs = settings.jobs;
-  limits.progress = [&progress](const CountProgress& where) { progress.Update(where); };
+  limits.progress = [&progress, &label](const CountProgress& where) {
+    if (progress.Due()) progress.Show(CountProgressText(label, where, progress.Seconds(), progress.Columns()));
+  };
   const int primes = DataPrimesFor(grid.rows, grid.columns) + 1;
   const std::vector<int> shardPrimes = sharded ? ShardPrimeIndices(primes, shard.index, shard.count) : std::vector<int>{};
   CountRun run;

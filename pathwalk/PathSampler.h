@@ -13,7 +13,7 @@
 #include "Console.h"
 #include "Graphics.h"
 #include "GridWalk.h"
-#include "ProgressLine.h"
+#include "BatchProgress.h"
 #include "Real.h"
 
 namespace pathwalk {
@@ -69,7 +69,7 @@ class PathSampler {
   platform::Console& console_;
   platform::GraphicsScreen& graphics_;
   GridWalk walk_;
-  platform::ProgressLine progress_;  // on a terminal, the status line of a long batch
+  platform::BatchProgress progress_;  // on a terminal, the status line of a long batch
   std::int32_t recordCount_ = 0;
   std::int32_t trialCount_ = 0;
   std::int32_t batchLimit_ = 0;

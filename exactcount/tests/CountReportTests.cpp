@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "CountProgressLine.h"
+#include "CountProgressText.h"
 #include "CountReport.h"
 
 namespace exactcount {
@@ -58,51 +58,7 @@ CountProgress At(int cellsDone, int cellsTotal, std::size_t states) {
   return CountProgress{cellsDone, cellsTotal, states, std::uint64_t{3} << 20, 1, 1};
 }
 
-// Returns a width function of a fixed number of columns.
-std::function<int()> Columns(int columns) {
-  return [columns] { return columns; };
-}
-
-TEST(CountProgressLine, ShowsAfterASecondAtMostFourTimesASecondAndErasesItself) {
-  double now = 100;
-  std::ostringstream out;
-  CountProgressLine line(out, true, "pathwalk count 14x14", [&now] { return now; }, Columns(200));
-  now = 100.9;
-  line.Update(At(10, 196, 500));
-  EXPECT_EQ(out.str(), "");
-  now = 101.1;
-  line.Update(At(11, 196, 600));
-  // 1.1 s for 11 of 196 cells: 18.5 s for the other 185.
-  EXPECT_EQ(out.str(), "\rpathwalk count 14x14: cell 11 of 196, 600 states, 3.0M held, about 18 s left\033[K");
-  now = 101.2;
-  line.Update(At(12, 196, 700));
-  EXPECT_EQ(out.str().find("cell 12"), std::string::npos);
-  now = 101.4;
-  line.Update(At(13, 196, 800));
-  EXPECT_NE(out.str().find("\rpathwalk count 14x14: cell 13 of 196, 800 states, 3.0M held, about "), std::string::npos);
-  out.str("");
-  line.Erase();
-  EXPECT_EQ(out.str(), "\r\033[K");
-}
-
-TEST(CountProgressLine, WritesNothingOffATerminalOrBeforeItShows) {
-  double now = 0;
-  std::ostringstream quiet, early;
-  CountProgressLine offTerminal(quiet, false, "count", [&now] { return now; });
-  CountProgressLine shortCount(early, true, "count", [&now] { return now; });
-  now = 0.5;
-  shortCount.Update(At(5, 20, 9));
-  now = 5;
-  offTerminal.Update(At(5, 20, 9));
-  offTerminal.Erase();
-  shortCount.Erase();
-  EXPECT_EQ(quiet.str(), "");
-  EXPECT_EQ(early.str(), "");
-}
-
-TEST(CountProgressLine, FitsAnyWidthDroppingItsLastPartsFirst) {
-  std::ostringstream out;
-  const CountProgressLine line(out, true, "deadwalk count 20x20", [] { return 0.0; }, Columns(80));
+TEST(CountProgressText, FitsAnyWidthDroppingItsLastPartsFirst) {
   const CountProgress where{200, 400, 123456789, std::uint64_t{5} << 30, 2, 3};
   // Half of pass 2 of 3 in 500 s: half the work done, 500 s (8 min) left.
   const std::string full = "deadwalk count 20x20: pass 2 of 3, cell 200 of 400, 123456789 states, 5.0G held, about 8 min left";
@@ -118,15 +74,17 @@ TEST(CountProgressLine, FitsAnyWidthDroppingItsLastPartsFirst) {
       {0, ""},
   };
   for (const auto& [width, text] : table) {
-    EXPECT_EQ(line.Text(where, 500, width), text) << width;
-    EXPECT_LT(static_cast<int>(line.Text(where, 500, width).size()), std::max(width, 1)) << width;
+    EXPECT_EQ(CountProgressText("deadwalk count 20x20", where, 500, width), text) << width;
+    EXPECT_LT(static_cast<int>(CountProgressText("deadwalk count 20x20", where, 500, width).size()), std::max(width, 1))
+        << width;
   }
 }
 
-TEST(CountProgressLine, SaysNoTimeLeftAtTheStart) {
-  std::ostringstream out;
-  const CountProgressLine line(out, true, "count", [] { return 0.0; }, Columns(80));
-  EXPECT_EQ(line.Text(CountProgress{1, 400, 3, 1024, 1, 1}, 2, 80), "count: cell 1 of 400, 3 states, 1.0K held");
+TEST(CountProgressText, SaysNoTimeLeftAtTheStartAndTheTimeLeftOnceKnown) {
+  EXPECT_EQ(CountProgressText("count", CountProgress{1, 400, 3, 1024, 1, 1}, 2, 80), "count: cell 1 of 400, 3 states, 1.0K held");
+  // 2.2 s for 11 of 196 cells: 37 s for the other 185.
+  EXPECT_EQ(CountProgressText("pathwalk count 14x14", At(11, 196, 600), 2.2, 200),
+            "pathwalk count 14x14: cell 11 of 196, 600 states, 3.0M held, about 37 s left");
 }
 
 }  // namespace

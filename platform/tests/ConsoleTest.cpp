@@ -9,7 +9,7 @@
 
 #include "Graphics.h"
 #include "LineFit.h"
-#include "ProgressLine.h"
+#include "BatchProgress.h"
 #include "ProgramRunner.h"
 
 namespace {
@@ -187,8 +187,8 @@ TEST(PlatformLineFit, ATerminalOfNoReportedWidthIsEightyColumns) {
 
 // The batch line says the share done and the time left in words where they
 // fit, in short where they do not, and never reaches the window's last column.
-TEST(PlatformProgressLine, ShowsTheShareAndTimeLeftInAnyWidth) {
-  using platform::ProgressLine;
+TEST(PlatformBatchProgress, ShowsTheShareAndTimeLeftInAnyWidth) {
+  using platform::BatchProgress;
   struct Case {
     std::int64_t done, limit;
     double seconds;
@@ -210,7 +210,7 @@ TEST(PlatformProgressLine, ShowsTheShareAndTimeLeftInAnyWidth) {
       {0, 1000, 1.5, false, 80, "  0 of 1000 trials (0.0%), 0 trials/s"},
   };
   for (const Case& c : cases) {
-    const std::string text = ProgressLine::Text(c.done, c.limit, c.seconds, c.stopAllowed, c.columns);
+    const std::string text = BatchProgress::Text(c.done, c.limit, c.seconds, c.stopAllowed, c.columns);
     EXPECT_EQ(text, c.text) << c.columns;
     if (c.columns > 0) {
       EXPECT_LT(static_cast<int>(text.size()), c.columns) << text;

@@ -1,4 +1,4 @@
-#include "ProgressLine.h"
+#include "BatchProgress.h"
 
 #include <unistd.h>
 
@@ -30,7 +30,7 @@ std::string AboutTime(double seconds) {
 
 }  // namespace
 
-std::string ProgressLine::Text(std::int64_t done, std::int64_t batchLimit, double seconds, bool stopAllowed,
+std::string BatchProgress::Text(std::int64_t done, std::int64_t batchLimit, double seconds, bool stopAllowed,
                                int columns) {
   const double rate = seconds > 0 ? static_cast<double>(done) / seconds : 0;
   const double share = batchLimit > 0 ? 100.0 * static_cast<double>(done) / static_cast<double>(batchLimit) : 100;
@@ -49,50 +49,37 @@ std::string ProgressLine::Text(std::int64_t done, std::int64_t batchLimit, doubl
   return FitToColumns(text, columns);
 }
 
-void ProgressLine::Start(std::int64_t batchLimit) {
+BatchProgress::BatchProgress(Console& console)
+    : console_(console),
+      active_(console.OnTerminal()),
+      line_(
+          active_,
+          [&console](std::string_view text) {
+            console.Write(text);
+            console.Flush();
+          },
+          [] { return TerminalColumns(STDOUT_FILENO); }) {}
+
+void BatchProgress::Start(std::int64_t batchLimit) {
   // What the batch's start wrote is on the screen before the long work begins.
   console_.Flush();
   ArmBatchStop(true);
   if (!active_) return;
   done_ = 0;
   batchLimit_ = batchLimit;
-  shown_ = false;
-  started_ = lastLook_ = std::chrono::steady_clock::now();
-  stopped_ = std::chrono::steady_clock::duration::zero();
-  continueCount_ = ContinueCount();
+  line_.Restart();
 }
 
-void ProgressLine::Refresh() {
-  const auto now = std::chrono::steady_clock::now();
-  // The clock is looked at every few milliseconds while trials run, so a
-  // continue since the last look means that the time in between was spent
-  // stopped: it is not counted, and the line is written again at once.
-  bool continued = false;
-  if (ContinueCount() != continueCount_) {
-    continueCount_ = ContinueCount();
-    stopped_ += now - lastLook_;
-    continued = true;
-  }
-  lastLook_ = now;
-  const auto running = now - started_ - stopped_;
-  if (running < PROGRESS_SHOW_AFTER || (shown_ && !continued && now - lastShown_ < PROGRESS_REFRESH_EVERY)) return;
-  const double seconds = std::chrono::duration<double>(running).count();
-  std::string line = "\r";
-  line += Text(done_, batchLimit_, seconds, BatchStopsAllowed(), TerminalColumns(STDOUT_FILENO));
-  line += "\x1b[K";
-  console_.Write(line);
-  console_.Flush();
-  shown_ = true;
-  lastShown_ = now;
+void BatchProgress::Refresh() {
+  if (line_.Due())
+    line_.Show(Text(done_, batchLimit_, line_.Seconds(), BatchStopsAllowed(), line_.Columns()));
 }
 
-void ProgressLine::Finish() {
+void BatchProgress::Finish() {
   const bool stopped = StopRequested();
   ArmBatchStop(false);
   // The terminal echoed the Ctrl-C as ^C where the cursor was.
-  if (!shown_ && !(stopped && active_)) return;
-  console_.Write("\r\x1b[K");
-  shown_ = false;
+  line_.Erase(stopped);
 }
 
 }  // namespace platform

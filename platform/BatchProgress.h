@@ -1,30 +1,27 @@
 #pragma once
-// A status line for long batches, on a terminal only: once a batch has run
-// for more than a second it shows the trials done in the batch, the batch
-// limit, the share done, the trials per second and the time left, refreshed a few times a second, and erases
-// itself before the report is written. Off a terminal it writes nothing. The
-// time the program spends stopped (Ctrl-Z) does not count towards the rate,
-// and the line is written again as soon as the program is continued. Starting
-// a batch flushes the text written before it, on a terminal or not.
+// The dialogue's progress of a long batch, shown on the status line
+// (StatusLine.h) on the console's terminal: the trials done in the batch, the
+// batch limit, the share done, the trials per second and the time left; the
+// line is erased before the report is written. The time the program spends
+// stopped (Ctrl-Z) does not count towards the rate. Starting a batch flushes
+// the text written before it, on a terminal or not.
 //
 // Where Ctrl-C may stop batches (standard input is a terminal), the line says
 // so, and StopRequested tells the batch loop that Ctrl-C asked it to end: the
 // loop then ends after the trial in progress, as at its limit.
 
-#include <chrono>
 #include <cstdint>
 #include <string>
 
 #include "Console.h"
-#include "ProgressTiming.h"
+#include "StatusLine.h"
 #include "TerminalModes.h"
 
 namespace platform {
 
-class ProgressLine {
+class BatchProgress {
  public:
-
-  explicit ProgressLine(Console& console) : console_(console), active_(console.OnTerminal()) {}
+  explicit BatchProgress(Console& console);
 
   // Starts a batch of the given number of trials.
   void Start(std::int64_t batchLimit);
@@ -51,14 +48,9 @@ class ProgressLine {
 
   Console& console_;
   bool active_;
-  bool shown_ = false;
+  StatusLine line_;
   std::int64_t done_ = 0;
   std::int64_t batchLimit_ = 0;
-  std::chrono::steady_clock::time_point started_{};
-  std::chrono::steady_clock::time_point lastShown_{};
-  std::chrono::steady_clock::time_point lastLook_{};  // the last look at the clock
-  std::chrono::steady_clock::duration stopped_{};     // time spent stopped in this batch
-  unsigned continueCount_ = 0;                         // continues seen so far
 };
 
 }  // namespace platform

@@ -1,20 +1,12 @@
-// The progress line: "\r" and the text, cleared to the end of the line.
+#include "CountProgressText.h"
 
-#include "CountProgressLine.h"
-
-#include <sys/ioctl.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <cstdio>
-#include <utility>
 #include <vector>
-
 
 namespace exactcount {
 
 namespace {
-constexpr const char* CLEAR_TO_END = "\033[K";
-
 // Returns the bytes in a short form: "512K", "1.2G".
 std::string ShortBytes(std::uint64_t bytes) {
   const char* units = "KMGT";
@@ -42,26 +34,7 @@ std::string ShortDuration(double seconds) {
 }
 }  // namespace
 
-CountProgressLine::CountProgressLine(std::ostream& out, bool active, std::string label, std::function<double()> clock,
-                                     std::function<int()> width)
-    : out_(out),
-      active_(active),
-      label_(std::move(label)),
-      clock_(std::move(clock)),
-      width_(std::move(width)),
-      started_(clock_()) {}
-
-double CountProgressLine::SteadySeconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-int CountProgressLine::ErrorWindowWidth() {
-  winsize size{};
-  if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
-  return 80;
-}
-
-std::string CountProgressLine::Text(const CountProgress& progress, double seconds, int width) const {
+std::string CountProgressText(const std::string& label, const CountProgress& progress, double seconds, int width) {
   std::vector<std::string> parts;
   std::string where;
   if (progress.passes > 1) where = "pass " + std::to_string(progress.pass) + " of " + std::to_string(progress.passes) + ", ";
@@ -72,30 +45,13 @@ std::string CountProgressLine::Text(const CountProgress& progress, double second
   const double done = (progress.pass - 1 + static_cast<double>(progress.cellsDone) / std::max(1, progress.cellsTotal)) /
                       std::max(1, progress.passes);
   if (done > 0.02 && done < 1) parts.push_back("about " + ShortDuration(seconds * (1 - done) / done) + " left");
-  std::string text = label_ + ": " + parts[0];
+  std::string text = label + ": " + parts[0];
   for (std::size_t k = 1; k < parts.size(); ++k) {
     if (static_cast<int>(text.size() + 2 + parts[k].size()) >= width) break;
     text += ", " + parts[k];
   }
   if (static_cast<int>(text.size()) >= width) text.resize(static_cast<std::size_t>(std::max(0, width - 1)));
   return text;
-}
-
-void CountProgressLine::Update(const CountProgress& progress) {
-  if (!active_) return;
-  const double now = clock_();
-  if (now - started_ < platform::InSeconds(platform::PROGRESS_SHOW_AFTER) ||
-      (shown_ && now - lastShown_ < platform::InSeconds(platform::PROGRESS_REFRESH_EVERY)))
-    return;
-  out_ << '\r' << Text(progress, now - started_, width_()) << CLEAR_TO_END << std::flush;
-  shown_ = true;
-  lastShown_ = now;
-}
-
-void CountProgressLine::Erase() {
-  if (!shown_) return;
-  out_ << '\r' << CLEAR_TO_END << std::flush;
-  shown_ = false;
 }
 
 }  // namespace exactcount
