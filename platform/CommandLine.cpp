@@ -7,7 +7,6 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
-#include <regex>
 #include <set>
 #include <thread>
 #include <sstream>
@@ -112,33 +111,41 @@ CLI::Validator WholeNumberBetween(std::uint64_t minimum, std::uint64_t maximum) 
       "", "");
 }
 
-// Returns the first flag of the app or of the modes named that was given more than once, or null.
-const CLI::Option* FlagGivenTwice(const CLI::App& app) {
+// Returns the first option taking at most one value (a flag among them) of
+// the app or of the modes named that was given more than once, or null.
+const CLI::Option* OptionGivenTwice(const CLI::App& app) {
   for (const CLI::Option* option : app.get_options()) {
-    if (option->get_items_expected_max() == 0 && option->count() > 1) return option;
+    if (option->get_items_expected_max() <= 1 && option->count() > 1) return option;
   }
   for (const CLI::App* mode : app.get_subcommands()) {
-    if (const CLI::Option* twice = FlagGivenTwice(*mode)) return twice;
+    if (const CLI::Option* twice = OptionGivenTwice(*mode)) return twice;
   }
   return nullptr;
 }
 
-// Makes every flag of the app and of its modes refuse a value: "--json=0"
-// would otherwise turn the flag off and "--no-window=7" pass unseen. The
-// library then refuses every value but "true" (and the empty one), which it
-// takes as the bare flag; FlagGivenAValue finds those.
-void RefuseFlagValues(CLI::App& app) {
+// The option whose values the library read last, by the check that every
+// option taking values is given (see NoteOptionsRead): the library checks an
+// option's values just before it converts them, so after a failed conversion
+// it is the option whose values did not convert.
+using LastRead = std::shared_ptr<const CLI::Option*>;
+
+// Gives every option of the app and of its modes that takes values a check
+// that notes it in last as the option read, and passes every value.
+void NoteOptionsRead(CLI::App& app, const LastRead& last) {
   for (CLI::Option* option : app.get_options()) {
-    if (option->get_items_expected_max() == 0) option->disable_flag_override();
+    if (option->get_items_expected_max() == 0) continue;
+    option->check(CLI::Validator(
+        [last, option](std::string&) {
+          *last = option;
+          return std::string();
+        },
+        "", ""));
   }
-  for (CLI::App* mode : app.get_subcommands([](CLI::App*) { return true; })) RefuseFlagValues(*mode);
+  for (CLI::App* mode : app.get_subcommands([](CLI::App*) { return true; })) NoteOptionsRead(*mode, last);
 }
 
-// Returns the flag ("--name" or "-n") that a word "--name=value" or "-n=value"
-// of the command line gave a value to, when the flag belongs to the program or
-// the mode named and was counted; "" when there is none. The words after "--"
-// are not options.
-std::string FlagGivenAValue(const CLI::App& app, int argc, char** argv) {
+// Returns the app and the modes named on the command line, outermost first.
+std::vector<const CLI::App*> ParsedLevels(const CLI::App& app) {
   std::vector<const CLI::App*> parsed{&app};
   for (const CLI::App* level = &app;;) {
     const CLI::App* next = nullptr;
@@ -149,6 +156,27 @@ std::string FlagGivenAValue(const CLI::App& app, int argc, char** argv) {
     parsed.push_back(next);
     level = next;
   }
+  return parsed;
+}
+
+// Returns the option taking values of the app or the modes named that the
+// word names ("--name", "-n", "--name=..."), or null.
+const CLI::Option* ValueOptionNamed(const CLI::App& app, const std::string& word) {
+  const std::string name = word.substr(0, word.find('='));
+  for (const CLI::App* level : ParsedLevels(app)) {
+    for (const CLI::Option* option : level->get_options()) {
+      if (option->get_items_expected_max() != 0 && option->check_name(name)) return option;
+    }
+  }
+  return nullptr;
+}
+
+// Returns the flag ("--name" or "-n") that a word "--name=value" or "-n=value"
+// of the command line gave a value to, when the flag belongs to the program or
+// the mode named and was counted; "" when there is none. The words after "--"
+// are not options.
+std::string FlagGivenAValue(const CLI::App& app, int argc, char** argv) {
+  const std::vector<const CLI::App*> parsed = ParsedLevels(app);
   for (int at = 1; at < argc; ++at) {
     const std::string word = argv[at];
     if (word == "--") break;
@@ -167,32 +195,56 @@ std::string FlagGivenAValue(const CLI::App& app, int argc, char** argv) {
   return {};
 }
 
-// Returns the problem of a failed parse in words of our own where the
-// library's own are its internals ("--seed: 1 required N missing"); the other
-// texts (a check's own words, a missing required option, an option that needs
-// or excludes another) are kept as they are.
-std::string ProblemText(const CLI::ParseError& error) {
-  const std::string text = error.what();
-  std::smatch match;
+// Returns the problem of a failed parse. Where the library's own words are
+// its internals ("--seed: 1 required N missing"), the problem is found from
+// what was parsed and typed, and said in words of our own; the other texts (a
+// check's own words, a missing required option, an option that needs or
+// excludes another) are the library's.
+std::string ProblemText(const CLI::App& app, const CLI::Error& error, const CLI::Option* lastRead, int argc,
+                        char** argv) {
   if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr) {
-    static const std::regex missing(R"(^(\S+): [0-9]+ required \S* ?missing$)");
-    static const std::regex again(R"(^(\S+): At Most 1 required but received [0-9]+$)");
-    static const std::regex flagValue(R"(^(\S+) was given a disallowed flag override$)");
-    if (std::regex_match(text, match, missing)) return match[1].str() + " needs a value";
-    if (std::regex_match(text, match, again)) return match[1].str() + " may be given once";
-    // The library names the flag as typed, without its dashes.
-    if (std::regex_match(text, match, flagValue)) return "--" + match[1].str() + " takes no value";
+    if (const CLI::Option* twice = OptionGivenTwice(app)) return twice->get_name() + " may be given once";
+    // An option takes the word after it as its value, whatever it is: one
+    // is left without a value only as the command line's last word.
+    if (argc > 1) {
+      if (const CLI::Option* last = ValueOptionNamed(app, argv[argc - 1])) return last->get_name() + " needs a value";
+    }
   }
-  if (dynamic_cast<const CLI::ConversionError*>(&error) != nullptr) {
-    static const std::regex unread(R"(^Could not convert: (\S+) = (.*)$)");
-    static const std::regex notAllowed(R"(^The value (.*) is not an allowed value for (\S+)$)");
-    static const std::regex flagInputs(R"(^(\S+): (too many inputs for a flag|Should be true/false or a number)$)");
-    if (std::regex_match(text, match, unread)) return match[1].str() + ": '" + match[2].str() + "' is not a valid value";
-    if (std::regex_match(text, match, notAllowed))
-      return match[2].str() + ": '" + match[1].str() + "' is not a valid value";
-    if (std::regex_match(text, match, flagInputs)) return match[1].str() + " takes no value";
-  }
-  return text;
+  if (dynamic_cast<const CLI::ConversionError*>(&error) != nullptr && lastRead != nullptr &&
+      !lastRead->results().empty())
+    return lastRead->get_name() + ": '" + lastRead->results().back() + "' is not a valid value";
+  return error.what();
+}
+
+// Returns "<program>: <problem>" and the usage line, each with its line end.
+std::string ProblemLines(const CLI::App& app, const std::string& problem) {
+  return app.get_name() + ": " + problem + "\n" + UsageLine(app) + "\n";
+}
+
+// Returns the lines that name the stray words of a parse, in the order they
+// were typed, and the usage line; "" when there are none.
+std::string StrayWordLines(const CLI::App& app) {
+  const std::vector<std::string> extras = app.remaining(true);
+  if (extras.empty()) return {};
+  std::string problem = std::string("the following ") + (extras.size() == 1 ? "word was" : "words were") + " not expected:";
+  for (const std::string& word : extras) problem += " " + word;
+  return ProblemLines(app, problem);
+}
+
+// Returns the lines that name a flag given a value on the command line, or "" when none was.
+std::string FlagValueLines(const CLI::App& app, int argc, char** argv) {
+  const std::string flag = FlagGivenAValue(app, argc, argv);
+  return flag.empty() ? std::string() : ProblemLines(app, flag + " takes no value");
+}
+
+// Returns the lines that say why the parse failed. A flag given a value and
+// stray words are named first, even where a required option is missing too:
+// "--bogus" is then the problem the user wants to hear of.
+std::string FailureLines(const CLI::App& app, const CLI::Error& error, const CLI::Option* lastRead, int argc,
+                         char** argv) {
+  if (std::string lines = FlagValueLines(app, argc, argv); !lines.empty()) return lines;
+  if (std::string lines = StrayWordLines(app); !lines.empty()) return lines;
+  return ProblemLines(app, ProblemText(app, error, lastRead, argc, argv));
 }
 
 }  // namespace
@@ -267,29 +319,13 @@ std::string UsageLine(const CLI::App& app) {
   return WithoutTrailingLineEnds(formatter->make_usage(&shown, DisplayName(shown)));
 }
 
-// Writes the stray words of a failed parse, in the order they were typed, and the usage line.
-void WriteStrayWords(const CLI::App& app, const std::vector<std::string>& extras, std::ostream& err) {
-  err << app.get_name() << ": the following " << (extras.size() == 1 ? "word was" : "words were") << " not expected:";
-  for (const std::string& word : extras) err << ' ' << word;
-  err << '\n' << UsageLine(app) << '\n';
-}
-
-// Writes "<program>: <problem>" and the usage line.
-void WriteProblem(const CLI::App& app, const std::string& problem, std::ostream& err) {
-  err << app.get_name() << ": " << problem << '\n' << UsageLine(app) << '\n';
-}
-
-// Writes "<program>: <flag> takes no value" and the usage line, and returns
-// true, when a flag on the command line was given a value.
-bool WroteFlagGivenAValue(const CLI::App& app, int argc, char** argv, std::ostream& err) {
-  const std::string flag = FlagGivenAValue(app, argc, argv);
-  if (flag.empty()) return false;
-  WriteProblem(app, flag + " takes no value", err);
-  return true;
-}
-
 std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv, std::ostream& out, std::ostream& err) {
-  RefuseFlagValues(app);
+  const LastRead lastRead = std::make_shared<const CLI::Option*>(nullptr);
+  NoteOptionsRead(app, lastRead);
+  // The library words a failed parse through this hook when it is handed the error.
+  app.failure_message([lastRead, argc, argv](const CLI::App* failed, const CLI::Error& error) {
+    return FailureLines(*failed, error, *lastRead, argc, argv);
+  });
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success&) {
@@ -297,9 +333,12 @@ std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv, std::o
     // to them, or a stray word typed before them, still ends the program
     // with the usage error. "-h=x" leaves the stray word "-=x", so the flag
     // is named first.
-    if (WroteFlagGivenAValue(app, argc, argv, err)) return EXIT_BAD_USAGE;
-    if (const std::vector<std::string> extras = app.remaining(true); !extras.empty()) {
-      WriteStrayWords(app, extras, err);
+    if (std::string lines = FlagValueLines(app, argc, argv); !lines.empty()) {
+      err << lines;
+      return EXIT_BAD_USAGE;
+    }
+    if (std::string lines = StrayWordLines(app); !lines.empty()) {
+      err << lines;
       return EXIT_BAD_USAGE;
     }
     try {
@@ -316,28 +355,25 @@ std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv, std::o
     }
     return 0;
   } catch (const CLI::ParseError& error) {
-    // A flag given a value and stray words are named first, even where a
-    // required option is missing too: "--bogus" is then the problem the user
-    // wants to hear of.
-    if (WroteFlagGivenAValue(app, argc, argv, err)) return EXIT_BAD_USAGE;
-    if (const std::vector<std::string> extras = app.remaining(true); !extras.empty()) {
-      WriteStrayWords(app, extras, err);
-      return EXIT_BAD_USAGE;
-    }
-    WriteProblem(app, ProblemText(error), err);
+    // Every bad command line ends with the same status, whatever the library's own code for it.
+    (void)app.exit(error, out, err);
     return EXIT_BAD_USAGE;
   }
-  if (WroteFlagGivenAValue(app, argc, argv, err)) return EXIT_BAD_USAGE;
-  if (const CLI::Option* twice = FlagGivenTwice(app)) {
-    WriteProblem(app, twice->get_name() + " may be given once", err);
+  // Parsed, but a flag was given a value (which the library takes as a
+  // setting of the flag) or an option was given twice.
+  if (std::string lines = FlagValueLines(app, argc, argv); !lines.empty()) {
+    err << lines;
+    return EXIT_BAD_USAGE;
+  }
+  if (const CLI::Option* twice = OptionGivenTwice(app)) {
+    err << ProblemLines(app, twice->get_name() + " may be given once");
     return EXIT_BAD_USAGE;
   }
   // The program's own options belong to its dialogue; a mode has its own.
   if (const std::vector<CLI::App*> modes = app.get_subcommands(); !modes.empty()) {
     for (const CLI::Option* option : app.get_options()) {
       if (option->count() == 0) continue;
-      WriteProblem(app, option->get_name() + " is an option of the dialogue, not of " + modes.front()->get_name(),
-                   err);
+      err << ProblemLines(app, option->get_name() + " is an option of the dialogue, not of " + modes.front()->get_name());
       return EXIT_BAD_USAGE;
     }
   }

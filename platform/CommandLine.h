@@ -80,7 +80,11 @@ std::string UsageLine(const CLI::App& app);
 // out, EXIT_BAD_USAGE after writing "<program>: <problem>" and the usage line to
 // err, and std::nullopt when the program should go on. Every flag of the app
 // and its modes refuses a value ("--json=0": "--json takes no value"); an
-// option without its value "needs a value", one given twice "may be given once".
+// option without its value "needs a value", one given twice "may be given once",
+// one whose value does not convert "'<value>' is not a valid value". These
+// problems are found from what the library parsed (the options' counts and
+// values, the words typed), never from the library's own messages, and a
+// failed parse is worded through the library's failure-message hook.
 std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv, std::ostream& out, std::ostream& err);
 
 // As above on standard output and standard error; a help or version text that

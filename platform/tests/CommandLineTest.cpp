@@ -89,6 +89,15 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"value_given_twice", {"--seed", "1", "--seed=2"}, 2, "demo: --seed may be given once\n" + USAGE, ""},
         ParseCase{"value_not_read", {"count", "--limit", "many"}, 2,
                   "demo: --limit: 'many' is not a valid value\nUsage: demo count [OPTIONS]\n", ""},
+        // The option named is the one whose value did not convert, not one read before it.
+        ParseCase{"value_not_read_after_another_option", {"--seed", "5", "count", "--limit", "many"}, 2,
+                  "demo: --limit: 'many' is not a valid value\nUsage: demo count [OPTIONS]\n", ""},
+        ParseCase{"missing_value_after_equals", {"--seed="}, 2, "demo: --seed needs a value\n" + USAGE, ""},
+        ParseCase{"mode_value_given_twice", {"count", "--limit=1", "--limit", "2"}, 2,
+                  "demo: --limit may be given once\nUsage: demo count [OPTIONS]\n", ""},
+        // An option takes the next word as its value, also one that looks like an option.
+        ParseCase{"value_that_looks_like_an_option", {"--seed", "--echo"}, 2,
+                  "demo: --seed: '--echo' is not a whole number from 0 to 99\n" + USAGE, ""},
         // A flag given a value, whatever the value, and whichever flag.
         ParseCase{"flag_given_a_number", {"--no-window=7"}, 2, "demo: --no-window takes no value\n" + USAGE, ""},
         ParseCase{"flag_given_false", {"--show-seed=false"}, 2, "demo: --show-seed takes no value\n" + USAGE, ""},
