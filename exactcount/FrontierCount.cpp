@@ -26,9 +26,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <stdexcept>
+#include <type_traits>
 
 #include "CellRule.h"
 #include "CountPrimes.h"
@@ -141,6 +143,8 @@ struct PassRun {
   std::size_t& widest;
   int pass;
   int passes;
+  std::uint64_t exactLimit = 0;  // the least of the primes: counts below it are their own residues
+  std::size_t slabBytes = 0;     // of the slabs of the steps so far: it only grows, so that freed slabs fit the next
   CountOutcome stop = CountOutcome::Done;
   std::atomic<bool> halt{false};
   std::atomic<int> refusal{static_cast<int>(MemoryRefusal::None)};
@@ -157,8 +161,8 @@ struct PassRun {
     refusal.compare_exchange_strong(none, static_cast<int>(why));
     halt.store(true, std::memory_order_relaxed);
   }
-  // Returns false, noting why the count stops, once a step has halted.
-  bool Stopped() {
+  // Notes why the count stops, once a step has halted.
+  void NoteStop() {
     const auto why = static_cast<MemoryRefusal>(refusal.load());
     if (why == MemoryRefusal::Budget)
       stop = CountOutcome::OverBudget;
@@ -166,7 +170,6 @@ struct PassRun {
       stop = CountOutcome::SystemRefused;
     else
       stop = CountOutcome::Cancelled;
-    return false;
   }
   // Tells the progress callback, if any, the cells done and the states now.
   void Report(int cellsDone, std::size_t states) const {
@@ -175,15 +178,26 @@ struct PassRun {
   }
 };
 
-// A thread's table for summing one partition's successors.
-template <typename Key, int LANES>
+// A thread's table for summing one partition's successors, kept from cell
+// to cell. EXACT tables hold each count itself in one lane and note a sum
+// that reaches the limit, below which a count is its own residue modulo
+// every prime of the pass; the others add residues modulo the primes.
+template <typename Key, int LANES, bool EXACT>
 class MergeTable {
  public:
   // No state has every plug at START_PLUG, so the all-ones key marks an empty slot.
   static constexpr Key EMPTY = static_cast<Key>(~static_cast<Key>(0));
 
-  MergeTable(MemoryBudget& budget, const std::vector<std::uint64_t>& primes)
-      : budget_(budget), primes_(primes), lanes_(LaneCount<LANES>(static_cast<int>(primes.size()))) {}
+  MergeTable(MemoryBudget& budget, const std::vector<std::uint64_t>& primes, std::uint64_t limit)
+      : budget_(budget),
+        primes_(primes),
+        limit_(limit),
+        lanes_(EXACT ? 1 : LaneCount<LANES>(static_cast<int>(primes.size()))) {}
+  MergeTable(const MergeTable&) = delete;
+  MergeTable& operator=(const MergeTable&) = delete;
+
+  // Returns true when a sum since the last Reset reached the limit (EXACT tables only).
+  bool Reached() const { return reached_; }
 
   // Empties the table and makes room for about the given number of states;
   // returns who refused memory, or None.
@@ -194,6 +208,7 @@ class MergeTable {
     if (refusal != MemoryRefusal::None) return refusal;
     std::fill(ArrayOf<Key>(keys_), ArrayOf<Key>(keys_) + used_, EMPTY);
     size_ = 0;
+    reached_ = false;
     return MemoryRefusal::None;
   }
 
@@ -202,11 +217,17 @@ class MergeTable {
   MemoryRefusal Add(Key key, const std::uint64_t* residues) {
     Key* keys = ArrayOf<Key>(keys_);
     const std::size_t mask = used_ - 1;
-    const int lanes = LaneCount<LANES>(lanes_);
+    const int lanes = EXACT ? 1 : LaneCount<LANES>(lanes_);
     for (std::size_t i = static_cast<std::size_t>(SlotHash(FoldKey(key)) >> shift_);; i = (i + 1) & mask) {
       std::uint64_t* sum = ArrayOf<std::uint64_t>(residues_) + i * static_cast<std::size_t>(lanes);
       if (keys[i] == key) {
-        for (int l = 0; l < lanes; ++l) sum[l] = AddModulo(sum[l], residues[l], primes_[static_cast<std::size_t>(l)]);
+        if constexpr (EXACT) {
+          // Both below the limit, under 2^62: the sum fits.
+          sum[0] += residues[0];
+          reached_ |= sum[0] >= limit_;
+        } else {
+          for (int l = 0; l < lanes; ++l) sum[l] = AddModulo(sum[l], residues[l], primes_[static_cast<std::size_t>(l)]);
+        }
         return MemoryRefusal::None;
       }
       if (keys[i] == EMPTY) {
@@ -220,8 +241,7 @@ class MergeTable {
   // Writes the table's states into the part, its arrays carved from the
   // arenas; returns who refused memory, or None.
   MemoryRefusal WriteInto(FrontierPart<Key>& part, PartArena& keyArena, PartArena& residueArena) const {
-    const int lanes = LaneCount<LANES>(lanes_);
-    const auto width = static_cast<std::size_t>(lanes);
+    const auto width = static_cast<std::size_t>(EXACT ? 1 : LaneCount<LANES>(lanes_));
     MemoryRefusal refusal = MemoryRefusal::None;
     std::byte* keyRoom = size_ == 0 ? nullptr : keyArena.Carve(size_ * sizeof(Key), refusal);
     std::byte* residueRoom =
@@ -288,7 +308,9 @@ class MergeTable {
 
   MemoryBudget& budget_;
   const std::vector<std::uint64_t>& primes_;
+  std::uint64_t limit_;
   int lanes_;
+  bool reached_ = false;
   LeanBlock keys_, residues_;
   std::size_t capacity_ = 0;  // slots allocated
   std::size_t used_ = 0;      // slots in use, a power of two
@@ -306,12 +328,35 @@ int PartitionBits(std::size_t n, std::size_t bytesPerState, int threads) {
   return bits;
 }
 
+// Returns the bytes of the slabs for a step from n states on the threads: a
+// power of two, with about eight slabs of successors a thread. One size
+// serves the successors and the states written, so that the slabs of
+// successors merged and of a frontier stepped from are taken again.
+std::size_t SlabBytesFor(std::size_t n, std::size_t keyBytes, int threads) {
+  const std::size_t successorBytes = 2 * n * (keyBytes + sizeof(std::uint32_t));
+  std::size_t slabBytes = std::size_t{64} << 10;
+  while (slabBytes < (std::size_t{4} << 20) && slabBytes * 8 * static_cast<std::size_t>(threads) < successorBytes)
+    slabBytes *= 2;
+  return slabBytes;
+}
+
+// How a step across a cell ended.
+enum class StepEnd {
+  Done,     // the next frontier is made
+  Reached,  // an EXACT step took a count to the limit: nothing made, the frontier kept
+  Stopped,  // the count stops, for the reason in run.stop
+};
+
+// The merge tables of a pass, one a thread, kept from cell to cell.
+template <typename Key, int LANES, bool EXACT>
+using MergeTables = std::vector<std::unique_ptr<MergeTable<Key, LANES, EXACT>>>;
+
 // Steps every state of `from` across the cell into `to`, freeing `from` on
-// the way; returns false, with the reason in run.stop, when the step stopped.
-template <typename Key, int LANES>
-bool StepCell(Frontier<Key>& from, Frontier<Key>& to, int cell, PassRun& run) {
+// the way (but when an EXACT step reaches the limit); returns how it ended.
+template <typename Key, int LANES, bool EXACT>
+StepEnd StepCell(Frontier<Key>& from, Frontier<Key>& to, int cell, PassRun& run, MergeTables<Key, LANES, EXACT>& tables) {
   const CellStep step = StepAcross(run.plan, cell);
-  const int lanes = LaneCount<LANES>(static_cast<int>(run.primes.size()));
+  const int lanes = EXACT ? 1 : LaneCount<LANES>(static_cast<int>(run.primes.size()));
   const auto width = static_cast<std::size_t>(lanes);
   const std::size_t n = from.States();
   const int threads = n < PARALLEL_FROM_STATES ? 1 : run.pool.Threads();
@@ -320,15 +365,18 @@ bool StepCell(Frontier<Key>& from, Frontier<Key>& to, int cell, PassRun& run) {
   const int sourceBits = from.partBits;
   for (const FrontierPart<Key>& part : from.parts)
     if (part.size >> (32 - sourceBits) != 0) throw std::length_error("a frontier part too large to place in 32 bits");
+  run.budget.Age();
 
   // Scatter: the successors of each part, filed by partition.
-  using Chain = SuccessorChain<Key>;
+  // An exact step files each successor with the count of its source, read
+  // in order here, so that its merge reads no source state; the others file
+  // the source's place, and the merge reads its residues there.
+  using Tag = std::conditional_t<EXACT, std::uint64_t, std::uint32_t>;
+  using Chain = SuccessorChain<Key, Tag>;
   std::size_t blockCapacity = 64;
   while (blockCapacity < 8192 && blockCapacity * 4 * static_cast<std::size_t>(threads) * partitions < 2 * n) blockCapacity *= 2;
-  std::size_t slabBytes = std::size_t{64} << 10;
-  while (slabBytes < (std::size_t{8} << 20) && slabBytes * 4 * static_cast<std::size_t>(threads) < 2 * n * (sizeof(Key) + 4))
-    slabBytes *= 2;
-  slabBytes = std::max(slabBytes, Chain::BlockBytes(blockCapacity));
+  run.slabBytes = std::max({run.slabBytes, SlabBytesFor(n, sizeof(Key), threads), Chain::BlockBytes(blockCapacity)});
+  const std::size_t slabBytes = run.slabBytes;
   std::vector<Chain> chains(static_cast<std::size_t>(threads) * partitions);
   std::atomic<std::size_t> nextPart{0};
   run.pool.Run(threads, [&](int t) {
@@ -339,10 +387,14 @@ bool StepCell(Frontier<Key>& from, Frontier<Key>& to, int cell, PassRun& run) {
       const Key* keys = part.keys;
       for (std::size_t i = 0; i < part.size; ++i) {
         if (i % CHECK_EVERY == 0 && run.Halting()) return;
-        const std::uint32_t place = SourcePlace(p, i, sourceBits);
+        Tag tag;
+        if constexpr (EXACT)
+          tag = part.residues[i];
+        else
+          tag = SourcePlace(p, i, sourceBits);
         StepKey(keys[i], step, [&](Key next) {
           const std::size_t q = bits == 0 ? 0 : static_cast<std::size_t>(KeyHash(next) >> (64 - bits));
-          const MemoryRefusal refusal = mine[q].Push(next, place, arena, blockCapacity);
+          const MemoryRefusal refusal = mine[q].Push(next, tag, arena, blockCapacity);
           if (refusal == MemoryRefusal::None) return true;
           run.Refuse(refusal);
           return false;
@@ -350,22 +402,26 @@ bool StepCell(Frontier<Key>& from, Frontier<Key>& to, int cell, PassRun& run) {
       }
     }
   });
-  if (run.halt) return run.Stopped();
-  from.keySlabs.clear();
+  if (run.halt) {
+    run.NoteStop();
+    return StepEnd::Stopped;
+  }
+  // An exact step that reaches the limit is stepped again from the same keys.
+  if (!EXACT) from.keySlabs.clear();
 
   // Merge: each partition summed on its own and written out exactly sized.
   to.parts.clear();
   to.parts.resize(partitions);
   to.partBits = bits;
+  while (tables.size() < static_cast<std::size_t>(threads))
+    tables.push_back(std::make_unique<MergeTable<Key, LANES, EXACT>>(run.budget, run.primes, run.exactLimit));
   std::atomic<std::size_t> nextPartition{0};
+  std::atomic<bool> reached{false};
   const std::uint32_t indexMask = sourceBits == 0 ? ~std::uint32_t{0} : (std::uint32_t{1} << (32 - sourceBits)) - 1;
-  std::size_t outSlabBytes = std::size_t{64} << 10;
-  while (outSlabBytes < (std::size_t{32} << 20) && outSlabBytes * 8 * static_cast<std::size_t>(threads) < n * sizeof(Key))
-    outSlabBytes *= 2;
   std::mutex slabsMutex;
-  run.pool.Run(threads, [&](int) {
-    MergeTable<Key, LANES> table(run.budget, run.primes);
-    PartArena keyArena(run.budget, outSlabBytes), residueArena(run.budget, outSlabBytes * width);
+  run.pool.Run(threads, [&](int t) {
+    MergeTable<Key, LANES, EXACT>& table = *tables[static_cast<std::size_t>(t)];
+    PartArena keyArena(run.budget, slabBytes), residueArena(run.budget, slabBytes);
     // The slabs written go to the next frontier whatever happens.
     struct HandOver {
       PartArena &keys, &residues;
@@ -378,84 +434,150 @@ bool StepCell(Frontier<Key>& from, Frontier<Key>& to, int cell, PassRun& run) {
       }
     } handOver{keyArena, residueArena, to, slabsMutex};
     for (std::size_t q; (q = nextPartition.fetch_add(1, std::memory_order_relaxed)) < partitions;) {
-      if (run.Halting()) return;
+      if (run.Halting() || (EXACT && reached.load(std::memory_order_relaxed))) return;
       // Successors repeat: a partition's states are about as many as the
       // states it came from, and fewer than half its successors; the table
       // grows should they be more.
       std::size_t successors = 0;
-      for (int t = 0; t < threads; ++t) successors += chains[static_cast<std::size_t>(t) * partitions + q].Total();
+      for (int u = 0; u < threads; ++u) successors += chains[static_cast<std::size_t>(u) * partitions + q].Total();
       MemoryRefusal refusal = table.Reset(std::max(n >> bits, successors / 2));
       if (refusal != MemoryRefusal::None) return run.Refuse(refusal);
-      for (int t = 0; t < threads; ++t) {
-        Chain& chain = chains[static_cast<std::size_t>(t) * partitions + q];
+      for (int u = 0; u < threads; ++u) {
+        Chain& chain = chains[static_cast<std::size_t>(u) * partitions + q];
         for (typename Chain::Block* block = chain.First(); block != nullptr; block = block->next) {
           const Key* keys = Chain::Keys(block);
-          const std::uint32_t* places = Chain::Places(block, blockCapacity);
+          const Tag* tags = Chain::Tags(block, blockCapacity);
           const std::size_t filled = block->filled;
-          // Returns where the residues of the source at the place are.
-          const auto residuesAt = [&](std::uint32_t place) {
-            const FrontierPart<Key>& part = from.parts[sourceBits == 0 ? 0 : place >> (32 - sourceBits)];
-            return part.residues + (place & indexMask) * width;
-          };
-          constexpr std::size_t AHEAD = 16;
-          for (std::size_t j = 0; j < filled; ++j) {
-            if (j + AHEAD < filled) __builtin_prefetch(residuesAt(places[j + AHEAD]));
-            refusal = table.Add(keys[j], residuesAt(places[j]));
-            if (refusal != MemoryRefusal::None) return run.Refuse(refusal);
+          if constexpr (EXACT) {
+            for (std::size_t j = 0; j < filled; ++j) {
+              refusal = table.Add(keys[j], tags + j);
+              if (refusal != MemoryRefusal::None) return run.Refuse(refusal);
+            }
+          } else {
+            // Returns where the residues of the source at the place are.
+            const auto residuesAt = [&](std::uint32_t place) {
+              const FrontierPart<Key>& part = from.parts[sourceBits == 0 ? 0 : place >> (32 - sourceBits)];
+              return part.residues + (place & indexMask) * width;
+            };
+            constexpr std::size_t AHEAD = 16;
+            for (std::size_t j = 0; j < filled; ++j) {
+              if (j + AHEAD < filled) {
+                // A source's residues may run into the next cache line.
+                const std::uint64_t* ahead = residuesAt(tags[j + AHEAD]);
+                __builtin_prefetch(ahead);
+                if (width > 1) __builtin_prefetch(ahead + width - 1);
+              }
+              refusal = table.Add(keys[j], residuesAt(tags[j]));
+              if (refusal != MemoryRefusal::None) return run.Refuse(refusal);
+            }
           }
         }
         chain.Free();
+      }
+      if (EXACT && table.Reached()) {
+        reached.store(true, std::memory_order_relaxed);
+        return;
       }
       refusal = table.WriteInto(to.parts[q], keyArena, residueArena);
       if (refusal != MemoryRefusal::None) return run.Refuse(refusal);
     }
   });
-  if (run.halt) return run.Stopped();
-  from.parts.clear();
-  from.residueSlabs.clear();
+  if (run.halt) {
+    run.NoteStop();
+    return StepEnd::Stopped;
+  }
+  if (EXACT && reached) {
+    to = Frontier<Key>{};
+    return StepEnd::Reached;
+  }
+  from = Frontier<Key>{};
   run.stepped += n;
-  return true;
+  return StepEnd::Done;
 }
 
-// Runs the pass over every cell; returns the outcome and, when done, sets
-// the residues of the paths.
+// Steps the frontier across the cells from `cell` on, advancing `cell`;
+// returns Done once the last is stepped, Reached when an EXACT step would
+// take a count to the limit (the frontier that before `cell`), or Stopped.
+template <typename Key, int LANES, bool EXACT>
+StepEnd StepCells(Frontier<Key>& frontier, int& cell, PassRun& run) {
+  MergeTables<Key, LANES, EXACT> tables;
+  const int cells = static_cast<int>(run.plan.cells.size());
+  for (; cell < cells; ++cell) {
+    const std::size_t states = frontier.States();
+    if (run.limits.maxStatesStepped > 0 && run.stepped + states > run.limits.maxStatesStepped) {
+      run.stop = CountOutcome::WorkLimit;
+      return StepEnd::Stopped;
+    }
+    Frontier<Key> next;
+    const StepEnd end = StepCell<Key, LANES, EXACT>(frontier, next, cell, run, tables);
+    if (end != StepEnd::Done) return end;
+    frontier = std::move(next);
+    const std::size_t now = frontier.States();
+    run.widest = std::max(run.widest, now);
+    run.Report(cell + 1, now);
+  }
+  return StepEnd::Done;
+}
+
+// Gives every state of the frontier, whose counts are held exactly in one
+// lane, the residues of its count in `lanes` lanes: the count itself in each,
+// as it is below every prime of the pass; returns who refused memory, or None.
+template <typename Key>
+MemoryRefusal Widen(Frontier<Key>& frontier, std::size_t lanes, MemoryBudget& budget, std::size_t slabBytes) {
+  PartArena arena(budget, slabBytes);
+  std::vector<LeanBlock> slabs;
+  for (FrontierPart<Key>& part : frontier.parts) {
+    if (part.size == 0) continue;
+    MemoryRefusal refusal = MemoryRefusal::None;
+    auto* wide = reinterpret_cast<std::uint64_t*>(arena.Carve(part.size * lanes * sizeof(std::uint64_t), refusal));
+    if (wide == nullptr) return refusal;
+    for (std::size_t i = 0; i < part.size; ++i) std::fill_n(wide + i * lanes, lanes, part.residues[i]);
+    part.residues = wide;
+  }
+  arena.MoveInto(slabs);
+  frontier.residueSlabs = std::move(slabs);
+  return MemoryRefusal::None;
+}
+
+// Runs the pass over every cell, the first ones with exact counts in one
+// lane for as long as every count stays below each prime of the pass, then
+// with the residues; returns the outcome and, when done, sets the residues
+// of the paths.
 template <typename Key, int LANES>
 CountOutcome RunPass(PassRun& run, std::vector<std::uint64_t>& residues) {
-  const int lanes = LaneCount<LANES>(static_cast<int>(run.primes.size()));
-  const auto width = static_cast<std::size_t>(lanes);
+  const auto width = static_cast<std::size_t>(LaneCount<LANES>(static_cast<int>(run.primes.size())));
   Frontier<Key> frontier;
   {
     // Before the first cell the frontier is empty, and one way leads there.
     frontier.keySlabs.emplace_back();
     frontier.residueSlabs.emplace_back();
     MemoryRefusal refusal = frontier.keySlabs.back().Allocate(run.budget, sizeof(Key));
-    if (refusal == MemoryRefusal::None)
-      refusal = frontier.residueSlabs.back().Allocate(run.budget, width * sizeof(std::uint64_t));
+    if (refusal == MemoryRefusal::None) refusal = frontier.residueSlabs.back().Allocate(run.budget, sizeof(std::uint64_t));
     if (refusal != MemoryRefusal::None)
       return refusal == MemoryRefusal::Budget ? CountOutcome::OverBudget : CountOutcome::SystemRefused;
     FrontierPart<Key> first{ArrayOf<Key>(frontier.keySlabs.back()), ArrayOf<std::uint64_t>(frontier.residueSlabs.back()), 1};
     first.keys[0] = Key{0};
-    std::fill(first.residues, first.residues + width, 1);
+    first.residues[0] = 1;
     frontier.parts.push_back(first);
   }
   run.widest = std::max<std::size_t>(run.widest, 1);
-  const int cells = static_cast<int>(run.plan.cells.size());
-  for (int cell = 0; cell < cells; ++cell) {
-    const std::size_t states = frontier.States();
-    if (run.limits.maxStatesStepped > 0 && run.stepped + states > run.limits.maxStatesStepped)
-      return CountOutcome::WorkLimit;
-    Frontier<Key> next;
-    if (!StepCell<Key, LANES>(frontier, next, cell, run)) return run.stop;
-    frontier = std::move(next);
-    const std::size_t now = frontier.States();
-    run.widest = std::max(run.widest, now);
-    run.Report(cell + 1, now);
+  int cell = 0;
+  StepEnd end = StepCells<Key, LANES, true>(frontier, cell, run);
+  std::size_t held = 1;  // the lanes the frontier holds
+  if (end == StepEnd::Reached) {
+    const MemoryRefusal refusal = Widen(frontier, width, run.budget, std::max(run.slabBytes, SlabBytesFor(frontier.States(), sizeof(Key), 1)));
+    if (refusal != MemoryRefusal::None)
+      return refusal == MemoryRefusal::Budget ? CountOutcome::OverBudget : CountOutcome::SystemRefused;
+    held = width;
+    end = StepCells<Key, LANES, false>(frontier, cell, run);
   }
+  if (end == StepEnd::Stopped) return run.stop;
   // The empty frontier after the target: every path, and nothing else.
   residues.assign(width, 0);
   for (const FrontierPart<Key>& part : frontier.parts)
     for (std::size_t i = 0; i < part.size; ++i)
-      if (part.keys[i] == Key{0}) std::copy_n(part.residues + i * width, width, residues.begin());
+      if (part.keys[i] == Key{0})
+        for (std::size_t l = 0; l < width; ++l) residues[l] = part.residues[i * held + (held == 1 ? 0 : l)];
   return CountOutcome::Done;
 }
 
@@ -496,6 +618,7 @@ ResidueRun ResiduesOnPlan(const CellPlan& plan, const std::vector<int>& primeInd
     PassRun run{plan, limits, budget, pool, {}, stepped, result.widestStates, result.passes + 1, passes};
     for (int k = done; k < done + std::min(perPass, remaining); ++k)
       run.primes.push_back(table[static_cast<std::size_t>(primeIndices[static_cast<std::size_t>(k)])]);
+    run.exactLimit = *std::min_element(run.primes.begin(), run.primes.end());
     std::vector<std::uint64_t> residues;
     CountOutcome outcome;
     try {

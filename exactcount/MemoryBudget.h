@@ -49,16 +49,16 @@ class MemoryBudget {
   std::uint64_t Limit() const { return limit_; }
 
   // Keeps a mapped block of the bytes, still held, for Reuse, when its size
-  // is a whole number of 64 KiB (the sizes that slabs and tables come in:
-  // powers of two, times the residues of a state) and the blocks kept stay
-  // within a quarter of those in use (or 64 MiB); else unmaps it and gives
-  // its bytes back.
+  // is a whole number of 64 KiB (the sizes that slabs and tables come in)
+  // and the blocks kept stay within the bytes in use (or 64 MiB): a step
+  // frees about as much as the next one asks for, in the same sizes. Else
+  // unmaps it and gives its bytes back.
   void Keep(void* data, std::size_t bytes) {
     {
       const std::lock_guard lock(keptMutex_);
       const std::uint64_t inUse = inUse_.load(std::memory_order_relaxed) - bytes;
-      if (bytes % (std::size_t{64} << 10) == 0 && keptBytes_ + bytes <= std::max<std::uint64_t>(inUse / 4, 64 << 20)) {
-        kept_.emplace_back(data, bytes);
+      if (bytes % (std::size_t{64} << 10) == 0 && keptBytes_ + bytes <= std::max<std::uint64_t>(inUse, 64 << 20)) {
+        kept_.push_back(Kept{data, bytes, age_});
         keptBytes_ += bytes;
         inUse_.fetch_sub(bytes, std::memory_order_relaxed);
         return;
@@ -70,9 +70,9 @@ class MemoryBudget {
   // Returns a kept block of exactly the bytes, held on, or nullptr.
   void* Reuse(std::size_t bytes) {
     const std::lock_guard lock(keptMutex_);
-    for (std::size_t k = 0; k < kept_.size(); ++k) {
-      if (kept_[k].second != bytes) continue;
-      void* data = kept_[k].first;
+    for (std::size_t k = kept_.size(); k-- > 0;) {
+      if (kept_[k].bytes != bytes) continue;
+      void* data = kept_[k].data;
       kept_[k] = kept_.back();
       kept_.pop_back();
       keptBytes_ -= bytes;
@@ -81,13 +81,31 @@ class MemoryBudget {
     }
     return nullptr;
   }
+  // Starts the next age (a step across a cell), and unmaps the blocks kept
+  // before the last age began and not reused since: sizes that the steps
+  // have outgrown.
+  void Age() {
+    const std::lock_guard lock(keptMutex_);
+    ++age_;
+    std::size_t left = 0;
+    for (const Kept& block : kept_) {
+      if (block.age + 1 >= age_) {
+        kept_[left++] = block;
+        continue;
+      }
+      munmap(block.data, block.bytes);
+      held_.fetch_sub(block.bytes, std::memory_order_relaxed);
+      keptBytes_ -= block.bytes;
+    }
+    kept_.resize(left);
+  }
   // Unmaps every kept block and gives its bytes back; returns whether there was any.
   bool DropKept() {
     const std::lock_guard lock(keptMutex_);
     const bool any = !kept_.empty();
-    for (const auto& [data, bytes] : kept_) {
-      munmap(data, bytes);
-      held_.fetch_sub(bytes, std::memory_order_relaxed);
+    for (const Kept& block : kept_) {
+      munmap(block.data, block.bytes);
+      held_.fetch_sub(block.bytes, std::memory_order_relaxed);
     }
     kept_.clear();
     keptBytes_ = 0;
@@ -105,8 +123,15 @@ class MemoryBudget {
 
   std::atomic<std::uint64_t> inUse_{0};  // held, less what is kept
   std::mutex keptMutex_;
-  std::vector<std::pair<void*, std::size_t>> kept_;
+  // A block kept for reuse, and the age it was kept in.
+  struct Kept {
+    void* data;
+    std::size_t bytes;
+    std::uint64_t age;
+  };
+  std::vector<Kept> kept_;
   std::uint64_t keptBytes_ = 0;
+  std::uint64_t age_ = 0;
   std::uint64_t limit_;
   std::atomic<std::uint64_t> held_{0};
   std::atomic<std::uint64_t> peak_{0};

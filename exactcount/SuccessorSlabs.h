@@ -62,11 +62,12 @@ class SlabArena {
   std::size_t used_ = 0;
 };
 
-// The successors filed by one thread under one partition.
-template <typename Key>
+// The successors filed by one thread under one partition, each with a tag:
+// the place of its source state, or its count itself.
+template <typename Key, typename Tag = std::uint32_t>
 class SuccessorChain {
  public:
-  // The head of a block; its keys and then its places follow.
+  // The head of a block; its keys and then their tags follow.
   struct Block {
     Block* next;
     SuccessorSlab* slab;
@@ -85,11 +86,11 @@ class SuccessorChain {
 
   // Returns the bytes of a block of the given capacity.
   static std::size_t BlockBytes(std::size_t capacity) {
-    return (sizeof(Block) + capacity * (sizeof(Key) + sizeof(std::uint32_t)) + 15) / 16 * 16;
+    return (sizeof(Block) + capacity * (sizeof(Key) + sizeof(Tag)) + 15) / 16 * 16;
   }
 
-  // Files a successor in blocks of `capacity`; returns who refused memory for a new block, or None.
-  MemoryRefusal Push(Key key, std::uint32_t place, SlabArena& arena, std::size_t capacity) {
+  // Files a successor and its tag in blocks of `capacity`; returns who refused memory for a new block, or None.
+  MemoryRefusal Push(Key key, Tag tag, SlabArena& arena, std::size_t capacity) {
     if (last_ == nullptr || last_->filled == capacity) {
       SuccessorSlab* slab = nullptr;
       MemoryRefusal refusal = MemoryRefusal::None;
@@ -100,7 +101,7 @@ class SuccessorChain {
       last_ = block;
     }
     Keys(last_)[last_->filled] = key;
-    Places(last_, capacity)[last_->filled] = place;
+    Tags(last_, capacity)[last_->filled] = tag;
     ++last_->filled;
     ++total_;
     return MemoryRefusal::None;
@@ -109,8 +110,9 @@ class SuccessorChain {
   std::size_t Total() const { return total_; }
   Block* First() const { return first_; }
   static Key* Keys(Block* block) { return reinterpret_cast<Key*>(block + 1); }
-  static std::uint32_t* Places(Block* block, std::size_t capacity) {
-    return reinterpret_cast<std::uint32_t*>(Keys(block) + capacity);
+  // The tags of a block of the capacity (a power of two, so they stay aligned).
+  static Tag* Tags(Block* block, std::size_t capacity) {
+    return reinterpret_cast<Tag*>(Keys(block) + capacity);
   }
 
   // Frees every block.

@@ -81,11 +81,13 @@ TEST(PathCount, MatchesThePublishedFiveByNCountsBothWaysRound) {
 
 TEST(PathCount, TwoWideGridsHaveTwoToTheNMinusOnePaths) {
   // A path on two rows crosses between them in an odd number of the n
-  // columns, any such set; the count needs eight limbs at 2 by 512, so the
-  // counts are widened several times on the way. deadwalk reaches them all
+  // columns, any such set; the count needs nine primes at 2 by 512. The
+  // counts are held exactly in one word until one would reach the least
+  // prime, 2^62 - 57: 2x62 (2^61 paths) is counted so to its end, 2x63
+  // (2^62) turns to residues at its last cells. deadwalk reaches them all
   // on two rows. On two columns it misses those that cross to the left in
   // the last row but one and back in the last: a quarter of them.
-  for (int n : {1, 2, 3, 10, 64, 65, 200, 512}) {
+  for (int n : {1, 2, 3, 10, 62, 63, 64, 65, 200, 512}) {
     const mpz_class all = mpz_class(1) << (n - 1);
     EXPECT_EQ(Count(2, n, PathSet::AllPaths), all) << "2x" << n;
     EXPECT_EQ(Count(n, 2, PathSet::AllPaths), all) << n << "x2";
