@@ -138,7 +138,7 @@ platform::ModeCommand AddCountCommand(CLI::App& program, const samplers::Sampler
   CLI::App* command = program.add_subcommand("count", std::string(sampler.countHelp));
   command->footer(
       "Exit status: 0 counted, 2 bad options or shards that do not belong together,\n3 out of memory, 74 write error, "
-      "130 Ctrl-C.");
+      "130 Ctrl-C, 143 SIGTERM.");
   command->add_option("--grid", settings->grid, "Grid of R rows and C columns of nodes, each at least 1, at most " +
                                                      std::to_string(MAX_GRID_NODES) + " nodes (default 11x11)")
       ->type_name("RxC")
