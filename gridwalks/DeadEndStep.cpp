@@ -107,7 +107,7 @@ void DeadEndWalk::SetBias(Real value) {
   bias = value;
   weighedKnown.fill(false);
   xCheckedOnce = WeighAllPatterns();
-  if (xCheckedOnce) BuildFastSteps();
+  BuildEngineSteps();
 }
 
 bool DeadEndWalk::WeighAllPatterns() {
@@ -127,112 +127,66 @@ bool DeadEndWalk::WeighAllPatterns() {
   return true;
 }
 
-void DeadEndWalk::BuildFastSteps() {
-  for (std::size_t pattern = 0; pattern < PATTERNS; ++pattern)
-    for (std::size_t k = 0; k < 3; ++k) divisors[pattern][k] = weighed[pattern][k].Value();
-  divisors[MOVE_ON] = {1.0, 1.0, 1.0};
+void DeadEndWalk::BuildEngineSteps() {
+  divisors[gridwalks::MOVE_ON] = {1.0, 1.0, 1.0};
   std::array<std::int32_t, PATTERNS> firstOne{}, firstTwo{};
-  for (std::size_t pattern = 0; pattern < PATTERNS; ++pattern) {
+  for (std::size_t pattern = 0; pattern < PATTERNS && xCheckedOnce; ++pattern) {
     const std::array<Real, 3>& p = weighed[pattern];
+    for (std::size_t k = 0; k < 3; ++k) divisors[pattern + 1][k] = p[k].Value();
     firstOne[pattern] = gridwalks::Ran2::FirstValueAbove(p[0].Value());
     firstTwo[pattern] = gridwalks::Ran2::FirstValueAbove((p[0] + p[1]).Value());
   }
   for (int node = 0; node <= TARGET; ++node) {
     for (unsigned unvisited = 0; unvisited < gridwalks::SIDE_SETS; ++unvisited) {
       const StepChoices& choices = StepFor(node, unvisited);
-      FastStep& step = fastSteps[static_cast<std::size_t>(node)][unvisited];
-      step.nodes = choices.nodes;
-      step.kind = choices.kind;
+      const std::array<int, 3> nodes = {choices.nodes[0], choices.nodes[1], choices.nodes[2]};
+      int count = 0;
+      while (count < 3 && choices.nodes[static_cast<std::size_t>(count)] != NONE) ++count;
       const bool weighs = choices.kind < PATTERNS;
-      step.firstOne = weighs ? firstOne[choices.kind] : INT32_MAX;
-      step.firstTwo = weighs ? firstTwo[choices.kind] : INT32_MAX;
+      const std::uint8_t kind = weighs                        ? static_cast<std::uint8_t>(choices.kind + 1)
+                                : choices.kind == MOVE_ON     ? gridwalks::MOVE_ON
+                                : choices.kind == DEAD_END    ? gridwalks::STUCK
+                                                              : gridwalks::CROWDED;
+      engineSteps[gridwalks::StepIndex(node, unvisited)] = gridwalks::MakeStep<std::int32_t>(
+          nodes, count, kind, weighs ? firstOne[choices.kind] : 0, weighs ? firstTwo[choices.kind] : 0);
     }
   }
 }
 
+const std::array<Real, 3>& DeadEndWalk::PatternWeighed(std::size_t pattern) {
+  if (!weighedKnown[pattern]) {
+    weighed[pattern] = gridwalks::PatternProbabilities(pattern, bias);
+    weighedKnown[pattern] = true;
+  }
+  return weighed[pattern];
+}
+
+// The walk's state lives in the engine's locals: the node, L, X and the
+// unvisited set; only the path goes to memory.
 void DeadEndWalk::WalkOneTrial() {
-  if (xCheckedOnce)
-    WalkLean<false>();
-  else
-    WalkLean<true>();
-}
-
-// The walk's state lives in locals: the node, L, X and the visited set; only
-// the path goes to memory.
-template <bool CHECKED>
-void DeadEndWalk::WalkLean() {
-  using Weight = std::conditional_t<CHECKED, Real, double>;
   std::fill_n(path.begin(), TARGET + 1, NO_NODE);
-  std::int16_t* const entries = path.data();
-  entries[0] = START;
-  gridwalks::NodeBits seen = gridwalks::NodeBit(START);
-  int node = START;
-  int length = 0;
-  bool stuck = false;
-  Weight weight{};
-  if constexpr (CHECKED)
-    weight = Real::Of(1.0);
-  else
-    weight = 1.0;
-  [[maybe_unused]] gridwalks::Ran2::Cursor draws{};  // the unchecked steps' draws
-  if constexpr (!CHECKED) draws = ran2.Hold();
-  for (;;) {
-    const unsigned unvisited = ~gridwalks::OpenSides(seen, node) & (gridwalks::SIDE_SETS - 1);
-    int next;
-    if constexpr (CHECKED) {
-      const StepChoices& choices = StepFor(node, unvisited);
-      if (choices.kind == DEAD_END) {
-        stuck = true;
-        break;
-      }
-      next = choices.nodes[0];
-      if (choices.kind < PATTERNS) {
-        // As Step does: the probabilities on the pattern's first use, then
-        // Choose, then the division, each with its own checks.
-        if (!weighedKnown[choices.kind]) {
-          weighed[choices.kind] = gridwalks::PatternProbabilities(choices.kind, bias);
-          weighedKnown[choices.kind] = true;
-        }
-        const std::array<Real, 3>& p = weighed[choices.kind];
-        const auto c = static_cast<std::size_t>(Choose(p[0], p[1]));
-        weight = weight / p[c];
-        next = choices.nodes[c];
-      } else if (choices.kind == FOUR_CHOICES) {
-        platform::RuntimeError(platform::DIVISION_BY_ZERO);
-      }
-    } else {
-      // Choose's rule on the value behind the draw, without a branch: slot 0
-      // below firstOne, 2 from firstTwo on; a move on draws nothing, takes
-      // slot 0 and divides X by 1, which leaves it as it is.
-      const FastStep& step = fastSteps[static_cast<std::size_t>(node)][unvisited];
-      if (step.kind > MOVE_ON) [[unlikely]] {
-        if (step.kind == DEAD_END) {
-          stuck = true;
-          break;
-        }
-        ran2.Release(draws);
-        platform::RuntimeError(platform::DIVISION_BY_ZERO);
-      }
-      const std::int32_t y = ran2.DrawValueIf(draws, step.kind < PATTERNS);
-      const auto c = static_cast<std::size_t>((y >= step.firstOne) + (y >= step.firstTwo));
-      weight = weight / divisors[step.kind][c];
-      next = step.nodes[c];
-    }
-    entries[++length] = static_cast<std::int16_t>(next);
-    seen |= gridwalks::NodeBit(next);
-    node = next;
-    if (next == TARGET) break;
-  }
-  pathLength = static_cast<std::int16_t>(length);
-  currentNode = static_cast<std::int16_t>(node);
-  visited = seen;
-  deadEnd = stuck;
-  targetReached = !stuck;
-  if constexpr (CHECKED) {
-    x = weight;
+  gridwalks::PathEntries entries{path.data()};
+  const gridwalks::FixedGrid grid;
+  const auto finish = [this](const auto& outcome) {
+    pathLength = static_cast<std::int16_t>(outcome.length);
+    currentNode = static_cast<std::int16_t>(outcome.node);
+    visited = gridwalks::Without(gridwalks::GRID_BITS, outcome.open);
+    deadEnd = outcome.stuck;
+    targetReached = !outcome.stuck;
+  };
+  if (xCheckedOnce) {
+    gridwalks::Ran2Thresholds draw(ran2, divisors.data());
+    const auto outcome = gridwalks::RunWalk<gridwalks::WalkKind::DeadEnd>(grid, engineSteps.data(), draw, entries);
+    finish(outcome);
+    x = Real::Of(outcome.x);  // X only grew: past the range now if it ever was
   } else {
-    ran2.Release(draws);
-    x = Real::Of(weight);  // X only grew: past the range now if it ever was
+    // As Step does: the probabilities on the pattern's first use, then
+    // Choose, then the division, each with its own checks.
+    gridwalks::CheckedRan2 draw([this](std::size_t pattern) -> const auto& { return PatternWeighed(pattern); },
+                                [this](Real p0, Real p1) { return Choose(p0, p1); });
+    const auto outcome = gridwalks::RunWalk<gridwalks::WalkKind::DeadEnd>(grid, engineSteps.data(), draw, entries);
+    finish(outcome);
+    x = outcome.x;
   }
 }
 

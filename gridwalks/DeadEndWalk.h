@@ -16,6 +16,7 @@
 #include "GridBits.h"
 #include "Ran2.h"
 #include "Real.h"
+#include "WalkEngine.h"
 #include "WeightPatterns.h"
 
 namespace deadwalk {
@@ -114,12 +115,12 @@ class DeadEndWalk {
   // can leave the range only upwards) and with two choices no value of RAN2
   // lies above p0 + p1 (the empty third slot is never chosen).
   bool WeighAllPatterns();
-  // Fills the fast steps from the weighed patterns (all known).
-  void BuildFastSteps();
-  // The lean trial of WalkOneTrial; CHECKED keeps the step's checks of X and
-  // of the probabilities at every step, for a bias outside the open range from -1 to 1.
-  template <bool CHECKED>
-  void WalkLean();
+  // Fills the engine's steps from the compile-time tables, with the
+  // thresholds of RAN2's values when every pattern is weighed (the bias lets
+  // a trial check X once).
+  void BuildEngineSteps();
+  // Returns the probabilities of a weight pattern, working them out on its first use.
+  const std::array<platform::Real, 3>& PatternWeighed(std::size_t pattern);
 
   static constexpr std::size_t PATTERNS = gridwalks::WEIGHT_PATTERNS;
   static constexpr std::size_t NO_PATTERN = gridwalks::NO_WEIGHT_PATTERN;
@@ -146,16 +147,9 @@ class DeadEndWalk {
   static const StepChoices& StepFor(int node, unsigned unvisitedSides);
 
  private:
-  // A step for trials that check X once: the choices and kind, and for the
-  // value y of the sequence behind Choose's draw the least y that chooses
-  // slot 1 or 2 and the least that chooses slot 2. A step that moves on
-  // draws nothing and takes slot 0.
-  struct FastStep {
-    std::array<std::uint8_t, 3> nodes;
-    std::uint8_t kind;
-    std::int32_t firstOne;
-    std::int32_t firstTwo;
-  };
+  // The engine's step from every node for every set of unvisited sides
+  // (gridwalks::StepIndex); kind 0 moves on, kind k weighs by pattern k - 1.
+  using EngineStep = gridwalks::EngineStep<std::int32_t>;
 
   gridwalks::Ran2& ran2;
   std::array<std::array<std::int16_t, SLOTS>, TABLE_NODES> neighbourTable;
@@ -171,8 +165,8 @@ class DeadEndWalk {
   std::array<std::array<platform::Real, 3>, PATTERNS> weighed{};  // the probabilities of each pattern met at this bias
   std::array<bool, PATTERNS> weighedKnown{};
   bool xCheckedOnce = false;  // the bias lets a trial check X's range once, at its end
-  std::array<std::array<FastStep, gridwalks::SIDE_SETS>, TARGET + 1> fastSteps{};  // by node and unvisited sides
-  std::array<std::array<double, 3>, PATTERNS + 1> divisors{};  // p by kind; a move on divides by 1
+  std::array<EngineStep, (TARGET + 1) * gridwalks::SIDE_SETS> engineSteps{};
+  std::array<gridwalks::SlotWeights, PATTERNS + 1> divisors{};  // p by the engine's kind; a move on divides by 1
   std::array<platform::Real, 3> weighedOther{};  // the probabilities of a step outside the patterns
 };
 

@@ -92,7 +92,7 @@ void GridWalk::SetBias(Real bias) {
   bias_ = bias;
   weighedKnown_.fill(false);
   xCheckedOnce_ = WeighAllPatterns();
-  if (xCheckedOnce_) BuildFastSteps();
+  BuildEngineSteps();
 }
 
 bool GridWalk::WeighAllPatterns() {
@@ -113,29 +113,36 @@ bool GridWalk::WeighAllPatterns() {
   return true;
 }
 
-void GridWalk::BuildFastSteps() {
-  for (std::size_t pattern = 0; pattern < PATTERNS; ++pattern)
-    for (std::size_t k = 0; k < MAX_CHOICES; ++k) divisors_[pattern][k] = weighed_[pattern].p[k].Value();
-  divisors_[tables::MOVE_ON] = {1.0, 1.0, 1.0};
+void GridWalk::BuildEngineSteps() {
+  divisors_[gridwalks::MOVE_ON] = {1.0, 1.0, 1.0};
   std::array<std::int32_t, PATTERNS> firstOne{}, firstTwo{};
-  for (std::size_t pattern = 0; pattern < PATTERNS; ++pattern) {
+  for (std::size_t pattern = 0; pattern < PATTERNS && xCheckedOnce_; ++pattern) {
+    for (std::size_t k = 0; k < MAX_CHOICES; ++k) divisors_[pattern + 1][k] = weighed_[pattern].p[k].Value();
     firstOne[pattern] = gridwalks::Ran2::FirstValueAtLeast(weighed_[pattern].p[0].Value());
     firstTwo[pattern] = gridwalks::Ran2::FirstValueAtLeast(weighed_[pattern].bound.Value());
   }
-  for (std::size_t node = 0; node <= TARGET_NODE; ++node) {
-    for (std::size_t open = 0; open < (1 << SLOTS); ++open) {
-      const tables::StepChoices& choices = tables::STEP_CHOICES[node][open];
-      FastStep& step = fastSteps_[node][open];
-      // Slots beyond the choices (never taken here) repeat the first, so that
-      // every slot names a grid node.
-      for (std::size_t k = 0; k < MAX_CHOICES; ++k)
-        step.nodes[k] = choices.nodes[k] == tables::NONE ? choices.nodes[0] : choices.nodes[k];
-      step.kind = choices.kind;
+  for (int node = 0; node <= TARGET_NODE; ++node) {
+    for (unsigned open = 0; open < (1 << SLOTS); ++open) {
+      const tables::StepChoices& choices = tables::STEP_CHOICES[static_cast<std::size_t>(node)][open];
+      const std::array<int, MAX_CHOICES> nodes = {choices.nodes[0], choices.nodes[1], choices.nodes[2]};
+      int count = 0;
+      while (count < MAX_CHOICES && choices.nodes[static_cast<std::size_t>(count)] != tables::NONE) ++count;
       const bool weighed = choices.kind < PATTERNS;
-      step.firstOne = weighed ? firstOne[choices.kind] : INT32_MAX;
-      step.firstTwo = weighed ? firstTwo[choices.kind] : INT32_MAX;
+      const std::uint8_t kind = weighed                             ? static_cast<std::uint8_t>(choices.kind + 1)
+                                : choices.kind == tables::MOVE_ON ? gridwalks::MOVE_ON
+                                                                    : gridwalks::CROWDED;
+      engineSteps_[gridwalks::StepIndex(node, open)] = gridwalks::MakeStep<std::int32_t>(
+          nodes, count, kind, weighed ? firstOne[choices.kind] : 0, weighed ? firstTwo[choices.kind] : 0);
     }
   }
+}
+
+const std::array<Real, MAX_CHOICES>& GridWalk::PatternWeighed(std::size_t pattern) {
+  if (!weighedKnown_[pattern]) {
+    weighed_[pattern].p = gridwalks::PatternProbabilities(pattern, bias_);
+    weighedKnown_[pattern] = true;
+  }
+  return weighed_[pattern].p;
 }
 
 void GridWalk::WorkOutProbabilities() {
@@ -222,102 +229,37 @@ void GridWalk::WalkOneTrial() {
       Prune();
       Step();
     }
-  } else if (xCheckedOnce_) {
-    WalkUnchecked();
   } else {
-    WalkChecked();
+    WalkOnEngine();
   }
 }
 
-// Both lean trials keep the walk's state in locals: the node, L, X and the
-// available set, which is closed (see FastPrune.cpp) unless the local test
-// has just failed; only the path goes to memory. The start node is on the
-// path, so it is never available and the local test needs no look at it.
-
-void GridWalk::WalkUnchecked() {
+// The engine keeps the walk's state in locals: the node, L, X and the
+// available set; only the path goes to memory.
+void GridWalk::WalkOnEngine() {
   std::fill_n(path_.begin(), TARGET_NODE + 1, NO_NODE);
-  std::int16_t* const path = path_.data();
-  std::int16_t* last = path;  // the path's last entry
-  *last = START_NODE;
-  NodeBits available = gridwalks::Without(gridwalks::GRID_BITS, START_NODE);
-  int node = START_NODE;
-  double x = 1.0;
-  gridwalks::Ran2::Cursor draws = ran2_.Hold();
-  unsigned open = gridwalks::OpenSides(available, node);
-  for (;;) {
-    const FastStep& step = fastSteps_[static_cast<std::size_t>(node)][open];
-    if (step.kind == tables::NO_CHOICE) [[unlikely]] {
-      ran2_.Release(draws);
-      platform::RuntimeError(platform::DIVISION_BY_ZERO);
-    }
-    // Choose's rule on the value behind the draw, without a branch: slot 0
-    // below firstOne, 2 from firstTwo on; a move on draws nothing, takes slot
-    // 0 and divides X by 1, which leaves it as it is.
-    const std::int32_t y = ran2_.DrawValueIf(draws, step.kind < PATTERNS);
-    const unsigned k = static_cast<unsigned>(y >= step.firstOne) + static_cast<unsigned>(y >= step.firstTwo);
-    x = x / divisors_[step.kind][k];
-    // The windows about all three choices are taken while the draw decides
-    // (leaving the choice itself out of the set changes no window's ring).
-    const std::uint32_t window0 = gridwalks::WindowAround(available, step.nodes[0]);
-    const std::uint32_t window1 = gridwalks::WindowAround(available, step.nodes[1]);
-    const std::uint32_t window2 = gridwalks::WindowAround(available, step.nodes[2]);
-    const std::uint32_t window = k == 0 ? window0 : k == 1 ? window1 : window2;
-    const int next = step.nodes[k];
-    *++last = static_cast<std::int16_t>(next);
-    available = gridwalks::Without(available, next);
-    if (next == TARGET_NODE) break;
-    open = gridwalks::SidesInWindow(window);
-    if (const unsigned seeds = RunSeedsInWindow(window, next); seeds & (seeds - 1)) {
-      available = CloseAfterSplit(available, next, seeds);
-      open = gridwalks::OpenSides(available, next);
-    }
-    node = next;
+  gridwalks::PathEntries entries{path_.data()};
+  const gridwalks::FixedGrid grid;
+  const auto finish = [this](const auto& outcome) {
+    pathLength_ = static_cast<std::int16_t>(outcome.length);
+    currentNode_ = TARGET_NODE;
+    availableBits_ = outcome.open;
+    closed_ = false;
+  };
+  if (xCheckedOnce_) {
+    gridwalks::Ran2Thresholds draw(ran2_, divisors_.data());
+    const auto outcome = gridwalks::RunWalk<gridwalks::WalkKind::Pruned>(grid, engineSteps_.data(), draw, entries);
+    finish(outcome);
+    weight_ = Real::Of(outcome.x);  // X only grew: past the range now if it ever was
+  } else {
+    // As Step does: the probabilities on the pattern's first use, then
+    // Choose, then the division, each with its own checks.
+    gridwalks::CheckedRan2 draw([this](std::size_t pattern) -> const auto& { return PatternWeighed(pattern); },
+                                [this](Real p0, Real p1) { return Choose(p0, p1); });
+    const auto outcome = gridwalks::RunWalk<gridwalks::WalkKind::Pruned>(grid, engineSteps_.data(), draw, entries);
+    finish(outcome);
+    weight_ = outcome.x;
   }
-  ran2_.Release(draws);
-  pathLength_ = static_cast<std::int16_t>(last - path);
-  currentNode_ = TARGET_NODE;
-  availableBits_ = available;
-  closed_ = false;
-  weight_ = Real::Of(x);  // X only grew: past the range now if it ever was
-}
-
-void GridWalk::WalkChecked() {
-  std::fill_n(path_.begin(), TARGET_NODE + 1, NO_NODE);
-  std::int16_t* const path = path_.data();
-  path[0] = START_NODE;
-  NodeBits available = gridwalks::Without(gridwalks::GRID_BITS, START_NODE);
-  bool closed = true;
-  int node = START_NODE;
-  int length = 0;
-  Real x = Real::FromInt(1);
-  while (node != TARGET_NODE) {
-    if (!closed) available = FloodFromTarget(available);
-    const tables::StepChoices& choices = tables::StepFrom(available, node);
-    int next = choices.nodes[0];
-    if (choices.kind < PATTERNS) {
-      // As Step does: the probabilities on the pattern's first use, then
-      // Choose, then the division, each with its own checks.
-      WeighedStep& step = weighed_[choices.kind];
-      if (!weighedKnown_[choices.kind]) {
-        step.p = gridwalks::PatternProbabilities(choices.kind, bias_);
-        weighedKnown_[choices.kind] = true;
-      }
-      const auto k = static_cast<std::size_t>(Choose(step.p[0], step.p[1]));
-      x = x / step.p[k];
-      next = choices.nodes[k];
-    } else if (choices.kind == tables::NO_CHOICE) {
-      platform::RuntimeError(platform::DIVISION_BY_ZERO);
-    }
-    path[++length] = static_cast<std::int16_t>(next);
-    available = gridwalks::Without(available, next);
-    closed = next != TARGET_NODE && JoinedAround(available, static_cast<std::int16_t>(next));
-    node = next;
-  }
-  pathLength_ = static_cast<std::int16_t>(length);
-  currentNode_ = TARGET_NODE;
-  availableBits_ = available;
-  closed_ = false;
-  weight_ = x;
 }
 
 }  // namespace pathwalk

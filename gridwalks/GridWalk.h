@@ -12,6 +12,7 @@
 #include "Ran2.h"
 #include "Real.h"
 #include "StepTable.h"
+#include "WalkEngine.h"
 #include "WeightPatterns.h"
 
 namespace pathwalk {
@@ -129,13 +130,16 @@ class GridWalk {
   // bound p0 + p1 lies above every value of RAN2 (the empty third slot is
   // never chosen).
   bool WeighAllPatterns();
-  // Fills the fast steps from the weighed patterns (all known).
-  void BuildFastSteps();
-  // The lean trials of WalkOneTrial: one that checks X once, at the end,
-  // and one that keeps the step's checks of X and of the probabilities at
-  // every step, for a bias outside the open range from -1 to 1.
-  void WalkUnchecked();
-  void WalkChecked();
+  // Fills the engine's steps from the compile-time tables, with the
+  // thresholds of RAN2's values when every pattern is weighed (the bias lets
+  // a trial check X once).
+  void BuildEngineSteps();
+  // The trial of WalkOneTrial on the walk engine: RAN2's integer thresholds
+  // with X checked once, at the end, or, for a bias outside the open range
+  // from -1 to 1, the step's checks of X and of the probabilities at every step.
+  void WalkOnEngine();
+  // Returns the probabilities of a weight pattern, working them out on its first use.
+  const std::array<platform::Real, MAX_CHOICES>& PatternWeighed(std::size_t pattern);
 
   static constexpr std::size_t PATTERNS = gridwalks::WEIGHT_PATTERNS;
 
@@ -145,17 +149,9 @@ class GridWalk {
     platform::Real bound;
   };
 
-  // A step from one node with one set of open sides, for trials that check
-  // X once: the choices (as in tables::StepChoices), the kind, and for the
-  // value y of the sequence behind Choose's draw the least y that chooses
-  // slot 1 or 2 and the least that chooses slot 2. A step that moves on
-  // draws nothing and takes slot 0.
-  struct FastStep {
-    std::array<std::uint8_t, MAX_CHOICES> nodes;
-    std::uint8_t kind;
-    std::int32_t firstOne;
-    std::int32_t firstTwo;
-  };
+  // The engine's step from every node for every set of open sides
+  // (gridwalks::StepIndex); kind 0 moves on, kind k weighs by pattern k - 1.
+  using EngineStep = gridwalks::EngineStep<std::int32_t>;
 
   std::array<std::array<std::int16_t, SLOTS>, MAX_NODE + 1> neighbours_{};
   NodeBits availableBits_;  // the available nodes
@@ -171,8 +167,8 @@ class GridWalk {
   std::array<WeighedStep, PATTERNS> weighed_{};  // p for each pattern met at this bias
   std::array<bool, PATTERNS> weighedKnown_{};
   bool xCheckedOnce_ = false;  // the bias lets a trial check X's range once, at its end
-  std::array<std::array<FastStep, 1 << SLOTS>, TARGET_NODE + 1> fastSteps_{};  // by node and open sides
-  std::array<std::array<double, MAX_CHOICES>, PATTERNS + 1> divisors_{};  // p by kind; a move on divides by 1
+  std::array<EngineStep, (TARGET_NODE + 1) << SLOTS> engineSteps_{};
+  std::array<gridwalks::SlotWeights, PATTERNS + 1> divisors_{};  // p by the engine's kind; a move on divides by 1
   gridwalks::Ran2 ran2_;
 };
 

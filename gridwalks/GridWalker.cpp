@@ -1,8 +1,10 @@
 #include "GridWalker.h"
 
+#include <cmath>
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 
 namespace gridwalks {
 
@@ -22,29 +24,45 @@ double CheckedBias(double bias) {
   return bias;
 }
 
+// Returns the engine's steps of a walk from its step table: kind 0 moves on,
+// kind i + 1 draws by weighing i. The dead-end walk's "u past a bound" is
+// u > bound, which for doubles is u >= the next double above the bound, so
+// both walks' steps pick by the engine's one rule.
+template <class Step>
+std::vector<Step> EngineSteps(const StepTable& table, WalkKind kind) {
+  using Node = std::remove_cvref_t<decltype(Step{}.nodes[0])>;
+  constexpr double BEYOND = std::numeric_limits<double>::infinity();
+  const auto bound = [kind](double b) { return kind == WalkKind::DeadEnd ? std::nextafter(b, BEYOND) : b; };
+  std::vector<Step> steps;
+  steps.reserve(table.entries.size());
+  for (const StepEntry& entry : table.entries) {
+    const std::array<int, MAX_CHOICES> nodes = {entry.Choice(0), entry.Choice(1), entry.Choice(2)};
+    switch (entry.Kind()) {
+      case StepEntry::DEAD_END: steps.push_back(MakeStep<double, Node>(nodes, 1, STUCK, 0, 0)); break;
+      case StepEntry::CROWDED: steps.push_back(MakeStep<double, Node>(nodes, 1, CROWDED, 0, 0)); break;
+      case StepEntry::FORCED: steps.push_back(MakeStep<double, Node>(nodes, 1, MOVE_ON, 0, 0)); break;
+      case StepEntry::DRAWN:
+        steps.push_back(MakeStep<double, Node>(nodes, std::isinf(entry.secondBound) ? 2 : 3, static_cast<std::uint8_t>(entry.WeighingIndex() + 1),
+                                               bound(entry.firstBound), bound(entry.secondBound)));
+        break;
+    }
+  }
+  return steps;
+}
+
 }  // namespace
 
 GridWalker::GridWalker(WalkKind kind, int rows, int cols, double bias)
-    : kind_(kind), bias_(CheckedBias(bias)), grid_(CheckedGeometry(rows, cols)), table_(BuildStepTable(grid_, kind, bias_)),
-      windowMasks_(WindowMasks(grid_)) {
-  if (kind_ != WalkKind::Pruned || !FitsPair(grid_)) return;
-  pairs_ = true;
-  pairGrid_ = MakePairGrid(grid_);
-  constexpr double BEYOND = std::numeric_limits<double>::infinity();
-  pairFactors_.push_back({1.0, 1.0, 1.0});
-  for (const Weighing& w : table_.weighings) pairFactors_.push_back(w.factor);
-  pairSteps_.reserve(table_.entries.size());
-  for (const StepEntry& entry : table_.entries) {
-    const bool drawn = entry.Kind() == StepEntry::DRAWN;
-    // Nodes below 128; a step without a draw only ever takes its first slot.
-    PairStep step{BEYOND, BEYOND, 0, 0};
-    for (int k = 0; k < MAX_CHOICES; ++k) step.nodes |= static_cast<std::uint32_t>(entry.Choice(drawn ? k : 0)) << (8 * k);
-    if (drawn) {
-      step.firstBound = entry.firstBound;
-      step.secondBound = entry.secondBound;
-      step.weighing = static_cast<std::uint32_t>(entry.WeighingIndex() + 1);
-    }
-    pairSteps_.push_back(step);
+    : kind_(kind), bias_(CheckedBias(bias)), grid_(CheckedGeometry(rows, cols)), windowMasks_(WindowMasks(grid_)) {
+  const StepTable table = BuildStepTable(grid_, kind_, bias_);
+  factors_.push_back({1.0, 1.0, 1.0});
+  for (const Weighing& w : table.weighings) factors_.push_back(w.factor);
+  pairs_ = FitsPair(grid_);
+  if (pairs_) {
+    pairGrid_ = MakePairGrid(grid_);
+    smallSteps_ = EngineSteps<SmallStep>(table, kind_);
+  } else {
+    wideSteps_ = EngineSteps<WideStep>(table, kind_);
   }
 }
 

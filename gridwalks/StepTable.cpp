@@ -74,7 +74,10 @@ StepTable BuildStepTable(const GridGeometry& grid, WalkKind kind, double bias) {
       // The start node's two neighbours and the node the walk came from
       // leave at most three open slots; four occur only in states no walk
       // reaches, and those entries are never read.
-      if (choices.size() > MAX_CHOICES) continue;
+      if (choices.size() > MAX_CHOICES) {
+        entry.SetKind(StepEntry::CROWDED);
+        continue;
+      }
       const int count = static_cast<int>(choices.size());
       std::array<int, MAX_CHOICES> distances{};
       for (std::size_t k = 0; k < choices.size(); ++k) {

@@ -32,7 +32,8 @@ inline constexpr int MAX_CHOICES = 3;  // the node the walk came from is never o
 // two kinds of choice, away from the target and towards it, for two
 // choices, eight for three).
 struct StepEntry {
-  enum Moves : unsigned { DEAD_END, FORCED, DRAWN };  // no open slot; to choice 0 without a draw; a draw picks
+  // No open slot; to choice 0 without a draw; a draw picks; four open slots (no walk meets it).
+  enum Moves : unsigned { DEAD_END, FORCED, DRAWN, CROWDED };
 
   double firstBound = 0;
   double secondBound = 0;

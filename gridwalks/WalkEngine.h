@@ -1,0 +1,375 @@
+#pragma once
+// The one stepping loop of both walks, for the dialogues and the estimate
+// mode alike. A walk starts on node 0 with X = 1 and every other node open;
+// each step looks up what the step from its node does for the open sides
+// about it (a table of EngineSteps, built once per grid and bias), lets a
+// draw pick a slot and weigh X, enters the slot's node and takes it out of
+// the open set. The pruned walk then closes every region the step cut off
+// from the target (RingTest.h); the dead-end walk stops where no side is
+// open. Three policies make the loop fit each use:
+//
+// - the grid: the dialogues' 11 by 11 grid with every shift fixed at compile
+//   time (FixedGrid), a grid of up to 128 nodes fixed at run time
+//   (PairGridAtRunTime), or any grid of up to MAX_NODES nodes (WideGrid);
+// - the draw and the number: RAN2's values against integer thresholds with X
+//   divided by the probabilities in double (Ran2Thresholds, bit for bit the
+//   dialogues' Choose and Step), RAN2's reals through the walk's own Choose
+//   with X in the checked real (CheckedRan2, for a bias at which X's range
+//   must be checked after every step), or uniforms from any source against
+//   double thresholds with X multiplied by the reciprocals (UniformThresholds,
+//   the estimate mode's);
+// - the trace: what is told of each node entered (the dialogue's path
+//   entries, the estimate's path, or nothing).
+//
+// The named operations of the walks (BuildGrid, AddNeighbour, Compact,
+// Score, Choose, Step, Prune in GridWalk and DeadEndWalk) are the plain
+// reference form that this loop is tested against step for step.
+
+#include <array>
+#include <cassert>
+#include <concepts>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <vector>
+
+#include "FastPrune.h"
+#include "GridBits.h"
+#include "NodeWindow.h"
+#include "PairFlood.h"
+#include "ProgramStop.h"
+#include "Ran2.h"
+#include "ReachFlood.h"
+#include "Real.h"
+#include "StepTable.h"
+#include "WindowRingTest.h"
+
+namespace gridwalks {
+
+// What a step from one node with one set of open sides does: a draw's value
+// v picks slot (v >= first) + (v >= second); the slots' nodes (slots beyond
+// the step's choices repeat the first, so that each names a grid node); and
+// its kind: MOVE_ON (no draw, slot 0, X unchanged), the index of its weights
+// from 1 (a drawn step), STUCK (no open side) or CROWDED (four open sides,
+// which no walk meets: every node but the start is entered from a neighbour).
+template <class Threshold, class Node = std::uint8_t>
+struct EngineStep {
+  Threshold first;
+  Threshold second;
+  std::array<Node, MAX_CHOICES> nodes;
+  std::uint8_t kind;
+};
+
+inline constexpr std::uint8_t MOVE_ON = 0;
+inline constexpr std::uint8_t STUCK = 0xFE;
+inline constexpr std::uint8_t CROWDED = 0xFF;
+
+// Returns the index of a step in a table: node * 16 + open sides (bit k for side k of the Place order).
+constexpr std::size_t StepIndex(int node, unsigned sides) { return (static_cast<std::size_t>(node) << SIDES) | sides; }
+
+// Returns a step of the given kind whose choices are the first count of
+// nodes, with thresholds beyond every value when it draws nothing.
+template <class Threshold, class Node = std::uint8_t>
+constexpr EngineStep<Threshold, Node> MakeStep(const std::array<int, MAX_CHOICES>& nodes, int count, std::uint8_t kind,
+                                               Threshold first, Threshold second) {
+  EngineStep<Threshold, Node> step{};
+  for (std::size_t k = 0; k < MAX_CHOICES; ++k)
+    step.nodes[k] = static_cast<Node>(static_cast<int>(k) < count ? nodes[k] : nodes[0]);
+  step.kind = kind;
+  const bool drawn = kind != MOVE_ON && kind < STUCK;
+  const Threshold beyond = std::numeric_limits<Threshold>::has_infinity ? std::numeric_limits<Threshold>::infinity()
+                                                                        : std::numeric_limits<Threshold>::max();
+  step.first = drawn ? first : beyond;
+  step.second = drawn ? second : beyond;
+  return step;
+}
+
+// The three weights of a kind: what X is divided or multiplied by for each slot.
+using SlotWeights = std::array<double, MAX_CHOICES>;
+
+// ---- Grids --------------------------------------------------------------
+
+// The dialogues' 11 by 11 grid, its open set in two words, the windows cut
+// from it with constant shifts (WindowAround) and a cut closed by growing the
+// seeds' regions a few steps, then by the flood from the target (FastPrune.h).
+struct FixedGrid {
+  using Set = NodeBits;
+  using Window = std::uint32_t;  // WindowAround's 25 bits
+
+  // Returns every node but the start.
+  static Set Start() { return Without(GRID_BITS, 0); }
+  static int Target() { return GRID_BIT_COUNT - 1; }
+  static Window WindowAt(const Set& open, int node) { return WindowAround(open, node); }
+  static unsigned Sides(Window window) { return SidesInWindow(window); }
+  static void Remove(Set& open, int node) { open = Without(open, node); }
+  // Closes open again after the walk entered node, whose window (taken
+  // before) is given, and updates sides when it closed anything.
+  static void Reclose(Set& open, int node, Window window, unsigned& sides) {
+    if (const unsigned seeds = pathwalk::RunSeedsInWindow(window, node); seeds & (seeds - 1)) {
+      open = pathwalk::CloseAfterSplit(open, node, seeds);
+      sides = OpenSides(open, node);
+    }
+  }
+};
+
+// A grid of up to 128 nodes and 30 columns known at run time, its open set in
+// two words; COLUMNS above 0 fixes its width at compile time (PairColumns).
+template <int COLUMNS>
+struct PairGridAtRunTime {
+  using Set = NodeBits;
+  using Window = unsigned;  // PlaceBits, and WINDOW_JOINED
+
+  const PairGrid& grid;
+  const std::uint16_t* masks;  // per node, the window bits on the grid
+
+  Set Start() const { return Without(grid.all, NodeBit(0)); }
+  int Target() const { return grid.target; }
+  Window WindowAt(const Set& open, int node) const {
+    return WINDOW_PLACES[WindowAbout(open, node, PairColumns<COLUMNS>(grid)) & masks[static_cast<std::size_t>(node)]];
+  }
+  static unsigned Sides(Window window) { return window & ((1u << SIDES) - 1); }
+  static void Remove(Set& open, int node) { open = Without(open, NodeBit(node)); }
+  void Reclose(Set& open, int node, Window window, unsigned& sides) const {
+    if (!(window & WINDOW_JOINED)) [[unlikely]] {
+      open = PairCloseCutOff<COLUMNS>(grid, open, node, window & ((1u << PLACES) - 1));
+      sides = Sides(WindowAt(open, node));
+    }
+  }
+};
+
+// Any grid of up to MAX_NODES nodes, its open set in W words between guard
+// words (GuardedSet), a cut closed by ReachFlood.h.
+template <int W>
+struct WideGrid {
+  using Set = GuardedSet<W>;
+  using Window = unsigned;  // PlaceBits, and WINDOW_JOINED
+
+  const GridGeometry& grid;
+  const std::uint16_t* masks;
+
+  Set Start() const {
+    NodeSet<W> start = SetFromWords<W>(grid.allNodes);
+    gridwalks::Remove(start, 0);
+    return Set(start);
+  }
+  int Target() const { return grid.target; }
+  Window WindowAt(const Set& open, int node) const {
+    return WINDOW_PLACES[open.Window(node, grid.columns) & masks[static_cast<std::size_t>(node)]];
+  }
+  static unsigned Sides(Window window) { return window & ((1u << SIDES) - 1); }
+  static void Remove(Set& open, int node) { open.Remove(node); }
+  void Reclose(Set& open, int node, Window window, unsigned& sides) const {
+    if (!(window & WINDOW_JOINED)) [[unlikely]] {
+      open.Store(CloseCutOff(grid, open.Load(), node, window & ((1u << PLACES) - 1)));
+      sides = Sides(WindowAt(open, node));
+    }
+  }
+};
+
+// ---- Draws --------------------------------------------------------------
+
+// RAN2's values y against integer thresholds (the least y that picks slot 1
+// or 2, the least that picks slot 2), X divided by the slot's probability in
+// double: the dialogues' trials at a bias whose X is checked once, at the
+// end. The generator's state stays in a cursor while the walk runs.
+class Ran2Thresholds {
+ public:
+  using Threshold = std::int32_t;
+  using Number = double;
+
+  // Draws from ran2; divisors[kind] are the probabilities of a kind's slots (row 0 all 1).
+  Ran2Thresholds(Ran2& ran2, const SlotWeights* divisors) : ran2_(ran2), cursor_(ran2.Hold()), divisors_(divisors) {}
+
+  static Number One() { return 1.0; }
+  // Returns the slot the next value picks for the step (slot 0 without a draw
+  // for a step that moves on) and divides x by its probability.
+  template <class Step>
+  unsigned Pick(const Step& step, Number& x) {
+    const std::int32_t y = ran2_.DrawValueIf(cursor_, step.kind != MOVE_ON);
+    const unsigned k = static_cast<unsigned>(y >= step.first) + static_cast<unsigned>(y >= step.second);
+    x = x / divisors_[step.kind][k];
+    return k;
+  }
+  // Ends the program with the stop that the reference step meets where no choice is left to weigh.
+  [[noreturn]] void Fail() {
+    Finish();
+    platform::RuntimeError(platform::DIVISION_BY_ZERO);
+  }
+  // Puts the generator's state back.
+  void Finish() { ran2_.Release(cursor_); }
+
+ private:
+  Ran2& ran2_;
+  Ran2::Cursor cursor_;
+  const SlotWeights* divisors_;
+};
+
+// RAN2's reals through the walk's own Choose, X in the checked real: the
+// dialogues' trials at a bias outside the open range from -1 to 1, which
+// keep every check of the reference step at every step. weigh(pattern)
+// returns the probabilities of a weight pattern (kind - 1), worked out on
+// its first use as the reference step does; choose(p0, p1) is the walk's Choose.
+template <class Weigh, class Choose>
+class CheckedRan2 {
+ public:
+  using Threshold = std::int32_t;  // unused: the walk's Choose decides
+  using Number = platform::Real;
+
+  CheckedRan2(Weigh weigh, Choose choose) : weigh_(weigh), choose_(choose) {}
+
+  static Number One() { return platform::Real::FromInt(1); }
+  template <class Step>
+  unsigned Pick(const Step& step, Number& x) {
+    if (step.kind == MOVE_ON) return 0;
+    const std::array<platform::Real, MAX_CHOICES>& p = weigh_(static_cast<std::size_t>(step.kind - 1));
+    const auto k = static_cast<unsigned>(choose_(p[0], p[1]));
+    // X is divided before the node is used: with two choices p2 is 0, so a
+    // choice of the empty slot 2 ends in the division-by-zero stop.
+    x = x / p[k];
+    return k;
+  }
+  [[noreturn]] void Fail() { platform::RuntimeError(platform::DIVISION_BY_ZERO); }
+  void Finish() {}
+
+ private:
+  Weigh weigh_;
+  Choose choose_;
+};
+
+// A source of uniforms that, besides next(), can show its next number
+// before a step decides whether to take it: Peek() returns it, Take(true)
+// moves past it. The walk reads it early, off its chain of dependent loads;
+// the numbers taken are the same as by calls of next().
+template <class Source>
+concept PeekingSource = requires(Source& source) {
+  { source() } -> std::convertible_to<double>;
+  { source.Peek() } -> std::convertible_to<double>;
+  source.Take(true);
+};
+
+// Uniforms in [0, 1) from source against double thresholds, X multiplied by
+// the reciprocals of the probabilities: the estimate mode's trials.
+template <class Source>
+class UniformThresholds {
+ public:
+  using Threshold = double;
+  using Number = double;
+
+  // factors[kind] are the reciprocals of a kind's probabilities (row 0 all 1).
+  UniformThresholds(Source& source, const SlotWeights* factors) : source_(source), factors_(factors) {}
+
+  static Number One() { return 1.0; }
+  template <class Step>
+  unsigned Pick(const Step& step, Number& x) {
+    double u = 0;
+    if constexpr (PeekingSource<Source>) {
+      u = source_.Peek();
+      source_.Take(step.kind != MOVE_ON);
+    } else if (step.kind != MOVE_ON) {
+      u = source_();
+    }
+    const unsigned k = static_cast<unsigned>(u >= step.first) + static_cast<unsigned>(u >= step.second);
+    x *= factors_[step.kind][k];
+    return k;
+  }
+  // No walk of these tables meets a step without a choice to weigh (the
+  // pruned walk always has one, the dead-end walk stops): reaching it is a
+  // fault of the tables.
+  [[noreturn]] void Fail() {
+    assert(!"a walk met a step with no choice to weigh");
+    std::abort();
+  }
+  void Finish() {}
+
+ private:
+  Source& source_;
+  const SlotWeights* factors_;
+};
+
+// ---- Traces -------------------------------------------------------------
+
+// Tells nothing.
+struct NoTrace {
+  void Enter(int) {}
+};
+
+// Collects the nodes entered, from the start node on.
+struct PathTrace {
+  std::vector<int>& path;
+  void Enter(int node) { path.push_back(node); }
+};
+
+// Writes the nodes entered to the dialogue's path entries, from entry 0.
+struct PathEntries {
+  std::int16_t* entries;
+  int last = -1;  // the entry written last
+  void Enter(int node) { entries[++last] = static_cast<std::int16_t>(node); }
+};
+
+// ---- The loop -----------------------------------------------------------
+
+template <class Set, class Number>
+struct EngineOutcome {
+  Number x;    // the walk's weight (as it stood at the dead end for a walk that met one)
+  int length;  // the steps taken
+  int node;    // the node the walk stands on
+  Set open;    // the open nodes at the end
+  bool stuck;  // the dead-end walk met a node with no open side
+};
+
+// Runs one walk of kind K on grid, each step from steps (StepIndex), drawing
+// and weighing by draw and telling trace every node entered. The pruned walk
+// keeps its open set closed (RingTest.h): closed at the start, since the grid
+// without a corner is joined, and after entering a node closed again unless
+// the ring test shows that nothing was cut off; it reads the windows about
+// all three choices while the draw decides among them (entering the choice
+// changes no place of the ring about it). The dead-end walk reads the open
+// sides about its node before each step.
+template <WalkKind K, class Grid, class Draw, class Step, class Trace>
+EngineOutcome<typename Grid::Set, typename Draw::Number> RunWalk(const Grid& grid, const Step* steps, Draw& draw,
+                                                                  Trace& trace) {
+  using Number = typename Draw::Number;
+  typename Grid::Set open = grid.Start();
+  const int target = grid.Target();
+  int node = 0;
+  int length = 0;
+  Number x = Draw::One();
+  trace.Enter(node);
+  unsigned sides = 0;
+  if constexpr (K == WalkKind::Pruned) sides = grid.Sides(grid.WindowAt(open, node));
+  for (;;) {
+    if constexpr (K == WalkKind::DeadEnd) sides = grid.Sides(grid.WindowAt(open, node));
+    const Step& step = steps[StepIndex(node, sides)];
+    if (step.kind >= STUCK) [[unlikely]] {
+      if (K == WalkKind::DeadEnd && step.kind == STUCK) {
+        draw.Finish();
+        return {x, length, node, open, true};
+      }
+      draw.Fail();
+    }
+    const unsigned k = draw.Pick(step, x);
+    const int next = step.nodes[k];
+    if constexpr (K == WalkKind::Pruned) {
+      const typename Grid::Window window0 = grid.WindowAt(open, step.nodes[0]);
+      const typename Grid::Window window1 = grid.WindowAt(open, step.nodes[1]);
+      const typename Grid::Window window2 = grid.WindowAt(open, step.nodes[2]);
+      const typename Grid::Window window = k == 0 ? window0 : k == 1 ? window1 : window2;
+      ++length;
+      trace.Enter(next);
+      grid.Remove(open, next);
+      if (next == target) break;
+      sides = grid.Sides(window);
+      grid.Reclose(open, next, window, sides);
+    } else {
+      ++length;
+      trace.Enter(next);
+      grid.Remove(open, next);
+      if (next == target) break;
+    }
+    node = next;
+  }
+  draw.Finish();
+  return {x, length, target, open, false};
+}
+
+}  // namespace gridwalks
