@@ -30,6 +30,7 @@
 #include <concepts>
 #include <cstdint>
 #include <cstdlib>
+#include <type_traits>
 #include <limits>
 #include <vector>
 
@@ -47,17 +48,26 @@
 namespace gridwalks {
 
 // What a step from one node with one set of open sides does: a draw's value
-// v picks slot (v >= first) + (v >= second); the slots' nodes (slots beyond
-// the step's choices repeat the first, so that each names a grid node); and
-// its kind: MOVE_ON (no draw, slot 0, X unchanged), the index of its weights
-// from 1 (a drawn step), STUCK (no open side) or CROWDED (four open sides,
-// which no walk meets: every node but the start is entered from a neighbour).
-template <class Threshold, class Node = std::uint8_t>
+// v picks slot (v >= first) + (v >= second); one word holds the slots' nodes,
+// NODE_BITS each from bit 0 (slots beyond the step's choices repeat the
+// first, so that each names a grid node), and above them the step's kind:
+// MOVE_ON (no draw, slot 0, X unchanged), the index of its weights from 1 (a
+// drawn step), STUCK (no open side) or CROWDED (four open sides, which no
+// walk meets: every node but the start is entered from a neighbour). A
+// chosen node comes out of the word by a shift, not a load, which keeps it
+// short on the walk's chain of dependent steps.
+template <class Threshold, int NODE_BITS = 8>
 struct EngineStep {
+  using Word = std::conditional_t<NODE_BITS == 8, std::uint32_t, std::uint64_t>;
+  static constexpr int KIND_SHIFT = MAX_CHOICES * NODE_BITS;
+
   Threshold first;
   Threshold second;
-  std::array<Node, MAX_CHOICES> nodes;
-  std::uint8_t kind;
+  Word packed;
+
+  // Returns the node in slot k (0 to 2).
+  int Node(unsigned k) const { return static_cast<int>((packed >> (NODE_BITS * k)) & ((Word{1} << NODE_BITS) - 1)); }
+  unsigned Kind() const { return static_cast<unsigned>(packed >> KIND_SHIFT); }
 };
 
 inline constexpr std::uint8_t MOVE_ON = 0;
@@ -69,13 +79,16 @@ constexpr std::size_t StepIndex(int node, unsigned sides) { return (static_cast<
 
 // Returns a step of the given kind whose choices are the first count of
 // nodes, with thresholds beyond every value when it draws nothing.
-template <class Threshold, class Node = std::uint8_t>
-constexpr EngineStep<Threshold, Node> MakeStep(const std::array<int, MAX_CHOICES>& nodes, int count, std::uint8_t kind,
-                                               Threshold first, Threshold second) {
-  EngineStep<Threshold, Node> step{};
-  for (std::size_t k = 0; k < MAX_CHOICES; ++k)
-    step.nodes[k] = static_cast<Node>(static_cast<int>(k) < count ? nodes[k] : nodes[0]);
-  step.kind = kind;
+template <class Threshold, int NODE_BITS = 8>
+constexpr EngineStep<Threshold, NODE_BITS> MakeStep(const std::array<int, MAX_CHOICES>& nodes, int count, std::uint8_t kind,
+                                                    Threshold first, Threshold second) {
+  using Step = EngineStep<Threshold, NODE_BITS>;
+  Step step{};
+  for (std::size_t k = 0; k < MAX_CHOICES; ++k) {
+    const int node = static_cast<int>(k) < count ? nodes[k] : nodes[0];
+    step.packed |= static_cast<typename Step::Word>(node & ((1 << NODE_BITS) - 1)) << (NODE_BITS * k);
+  }
+  step.packed |= static_cast<typename Step::Word>(kind) << Step::KIND_SHIFT;
   const bool drawn = kind != MOVE_ON && kind < STUCK;
   const Threshold beyond = std::numeric_limits<Threshold>::has_infinity ? std::numeric_limits<Threshold>::infinity()
                                                                         : std::numeric_limits<Threshold>::max();
@@ -176,6 +189,9 @@ class Ran2Thresholds {
  public:
   using Threshold = std::int32_t;
   using Number = double;
+  // The draw's value comes late (a load from the shuffle table), so the
+  // pruned walk reads the windows about all three choices meanwhile.
+  static constexpr bool READS_AHEAD = true;
 
   // Draws from ran2; divisors[kind] are the probabilities of a kind's slots (row 0 all 1).
   Ran2Thresholds(Ran2& ran2, const SlotWeights* divisors) : ran2_(ran2), cursor_(ran2.Hold()), divisors_(divisors) {}
@@ -185,9 +201,9 @@ class Ran2Thresholds {
   // for a step that moves on) and divides x by its probability.
   template <class Step>
   unsigned Pick(const Step& step, Number& x) {
-    const std::int32_t y = ran2_.DrawValueIf(cursor_, step.kind != MOVE_ON);
+    const std::int32_t y = ran2_.DrawValueIf(cursor_, step.Kind() != MOVE_ON);
     const unsigned k = static_cast<unsigned>(y >= step.first) + static_cast<unsigned>(y >= step.second);
-    x = x / divisors_[step.kind][k];
+    x = x / divisors_[step.Kind()][k];
     return k;
   }
   // Ends the program with the stop that the reference step meets where no choice is left to weigh.
@@ -214,14 +230,15 @@ class CheckedRan2 {
  public:
   using Threshold = std::int32_t;  // unused: the walk's Choose decides
   using Number = platform::Real;
+  static constexpr bool READS_AHEAD = true;
 
   CheckedRan2(Weigh weigh, Choose choose) : weigh_(weigh), choose_(choose) {}
 
   static Number One() { return platform::Real::FromInt(1); }
   template <class Step>
   unsigned Pick(const Step& step, Number& x) {
-    if (step.kind == MOVE_ON) return 0;
-    const std::array<platform::Real, MAX_CHOICES>& p = weigh_(static_cast<std::size_t>(step.kind - 1));
+    if (step.Kind() == MOVE_ON) return 0;
+    const std::array<platform::Real, MAX_CHOICES>& p = weigh_(static_cast<std::size_t>(step.Kind() - 1));
     const auto k = static_cast<unsigned>(choose_(p[0], p[1]));
     // X is divided before the node is used: with two choices p2 is 0, so a
     // choice of the empty slot 2 ends in the division-by-zero stop.
@@ -254,6 +271,9 @@ class UniformThresholds {
  public:
   using Threshold = double;
   using Number = double;
+  // A peeking source has the value before the step is looked up, so the
+  // choice is known at once and only its window is read.
+  static constexpr bool READS_AHEAD = false;
 
   // factors[kind] are the reciprocals of a kind's probabilities (row 0 all 1).
   UniformThresholds(Source& source, const SlotWeights* factors) : source_(source), factors_(factors) {}
@@ -264,12 +284,12 @@ class UniformThresholds {
     double u = 0;
     if constexpr (PeekingSource<Source>) {
       u = source_.Peek();
-      source_.Take(step.kind != MOVE_ON);
-    } else if (step.kind != MOVE_ON) {
+      source_.Take(step.Kind() != MOVE_ON);
+    } else if (step.Kind() != MOVE_ON) {
       u = source_();
     }
     const unsigned k = static_cast<unsigned>(u >= step.first) + static_cast<unsigned>(u >= step.second);
-    x *= factors_[step.kind][k];
+    x *= factors_[step.Kind()][k];
     return k;
   }
   // No walk of these tables meets a step without a choice to weigh (the
@@ -323,7 +343,8 @@ struct EngineOutcome {
 // without a corner is joined, and after entering a node closed again unless
 // the ring test shows that nothing was cut off; it reads the windows about
 // all three choices while the draw decides among them (entering the choice
-// changes no place of the ring about it). The dead-end walk reads the open
+// changes no place of the ring about it) when the draw says its value comes
+// late (READS_AHEAD), else only the one about the choice. The dead-end walk reads the open
 // sides about its node before each step.
 template <WalkKind K, class Grid, class Draw, class Step, class Trace>
 EngineOutcome<typename Grid::Set, typename Draw::Number> RunWalk(const Grid& grid, const Step* steps, Draw& draw,
@@ -340,20 +361,25 @@ EngineOutcome<typename Grid::Set, typename Draw::Number> RunWalk(const Grid& gri
   for (;;) {
     if constexpr (K == WalkKind::DeadEnd) sides = grid.Sides(grid.WindowAt(open, node));
     const Step& step = steps[StepIndex(node, sides)];
-    if (step.kind >= STUCK) [[unlikely]] {
-      if (K == WalkKind::DeadEnd && step.kind == STUCK) {
+    if (step.Kind() >= STUCK) [[unlikely]] {
+      if (K == WalkKind::DeadEnd && step.Kind() == STUCK) {
         draw.Finish();
         return {x, length, node, open, true};
       }
       draw.Fail();
     }
     const unsigned k = draw.Pick(step, x);
-    const int next = step.nodes[k];
+    const int next = step.Node(k);
     if constexpr (K == WalkKind::Pruned) {
-      const typename Grid::Window window0 = grid.WindowAt(open, step.nodes[0]);
-      const typename Grid::Window window1 = grid.WindowAt(open, step.nodes[1]);
-      const typename Grid::Window window2 = grid.WindowAt(open, step.nodes[2]);
-      const typename Grid::Window window = k == 0 ? window0 : k == 1 ? window1 : window2;
+      typename Grid::Window window;
+      if constexpr (Draw::READS_AHEAD) {
+        const typename Grid::Window window0 = grid.WindowAt(open, step.Node(0));
+        const typename Grid::Window window1 = grid.WindowAt(open, step.Node(1));
+        const typename Grid::Window window2 = grid.WindowAt(open, step.Node(2));
+        window = k == 0 ? window0 : k == 1 ? window1 : window2;
+      } else {
+        window = grid.WindowAt(open, next);
+      }
       ++length;
       trace.Enter(next);
       grid.Remove(open, next);

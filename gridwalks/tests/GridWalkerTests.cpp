@@ -107,7 +107,7 @@ TEST_P(GridWalkerAgreement, FollowsThePlainWalkOnTheSameDraws) {
 INSTANTIATE_TEST_SUITE_P(Grids, GridWalkerAgreement,
                          testing::Values(AgreementCase{2, 2, 20}, AgreementCase{2, 7, 100}, AgreementCase{7, 2, 100},
                                          AgreementCase{3, 3, 100}, AgreementCase{5, 5, 100}, AgreementCase{4, 9, 100},
-                                         AgreementCase{11, 11, 40}, AgreementCase{8, 8, 40}, AgreementCase{9, 15, 20},
+                                         AgreementCase{11, 11, 40}, AgreementCase{6, 11, 60}, AgreementCase{11, 6, 60}, AgreementCase{8, 8, 40}, AgreementCase{9, 15, 20},
                                          AgreementCase{7, 31, 8}, AgreementCase{31, 7, 8}, AgreementCase{16, 64, 2},
                                          AgreementCase{2, 512, 2}, AgreementCase{512, 2, 2}, AgreementCase{32, 32, 2},
                                          AgreementCase{33, 31, 2}, AgreementCase{3, 341, 2}),

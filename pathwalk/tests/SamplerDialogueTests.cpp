@@ -14,7 +14,7 @@
 #include "PathSampler.h"
 #include "ProgramRunner.h"
 #include "ScriptedSession.h"
-#include "WalkReference.h"
+#include "PrunedWalkModel.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "Console.h"
 #include "Graphics.h"
 #include "PathSampler.h"
-#include "WalkReference.h"
+#include "PrunedWalkModel.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "WalkReference.h"
+#include "PrunedWalkModel.h"
 
 #include <cstdlib>
 

@@ -11,7 +11,7 @@
 
 #include "ProgramStop.h"
 #include "StopCode.h"
-#include "WalkReference.h"
+#include "PrunedWalkModel.h"
 
 namespace {
 

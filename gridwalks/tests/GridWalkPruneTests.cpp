@@ -10,7 +10,7 @@
 #include "GridWalk.h"
 #include "LiteralPrune.h"
 #include "WindowRingTest.h"
-#include "WalkReference.h"
+#include "PrunedWalkModel.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "DeadEndWalk.h"
 #include "ProgramStop.h"
 #include "StopCode.h"
-#include "WalkSetUp.h"
+#include "DeadEndWalkSetUp.h"
 
 namespace deadwalk {
 namespace {

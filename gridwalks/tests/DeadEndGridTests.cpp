@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "DeadEndWalk.h"
-#include "WalkSetUp.h"
+#include "DeadEndWalkSetUp.h"
 
 namespace deadwalk {
 namespace {
