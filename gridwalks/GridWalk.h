@@ -155,7 +155,7 @@ class GridWalk {
 
   std::array<std::array<std::int16_t, SLOTS>, MAX_NODE + 1> neighbours_{};
   NodeBits availableBits_;  // the available nodes
-  bool closed_ = false;  // the available set is known to be closed (see FastPrune.cpp)
+  bool closed_ = false;  // the available set is known to be closed (see GridWalk::FastPrune)
   PruneForm pruneForm_ = PruneForm::Fast;
   std::array<std::int16_t, PATH_SIZE> path_{};
   std::int16_t pathLength_ = 0;
