@@ -14,6 +14,7 @@
 #include "ProgramStop.h"
 #include "StopCode.h"
 #include "DeadEndWalkSetUp.h"
+#include "PlainStepRule.h"
 
 namespace deadwalk {
 namespace {
@@ -291,14 +292,7 @@ TEST(DeadwalkStepArithmeticTest, XToTheLastBitThroughWholeWalks) {
           if (m >= 0 && !walk.Visited(m)) choices.push_back(m);
         }
         const std::size_t n = choices.size();
-        std::array<double, 3> p{};
-        for (std::size_t k = 0; k < n; ++k) p[k] = 20 - choices[k] / 11 - choices[k] % 11;
-        double sum = 0;
-        for (std::size_t k = 0; k < n; ++k) sum = sum + p[k];
-        const double mean = sum / static_cast<double>(n);
-        for (std::size_t k = 0; k < n; ++k) p[k] = p[k] > mean ? 1 + bias : (p[k] < mean ? 1 - bias : 1);
-        sum = 0;
-        for (std::size_t k = 0; k < n; ++k) sum = sum + p[k];
+        const std::array<double, 3> p = walk_testing::PlainStepProbabilities(choices, bias);
         const double x = walk.X().Value();
         walk.Step();
         if (walk.DeadEnd()) break;
@@ -307,7 +301,7 @@ TEST(DeadwalkStepArithmeticTest, XToTheLastBitThroughWholeWalks) {
         if (n == 1 || choices[0] == DeadEndWalk::TARGET)
           ASSERT_EQ(walk.X().Value(), x);
         else
-          ASSERT_EQ(walk.X().Value(), x / (p[static_cast<std::size_t>(taken - choices.begin())] / sum));
+          ASSERT_EQ(walk.X().Value(), x / p[static_cast<std::size_t>(taken - choices.begin())]);
       }
     }
   }

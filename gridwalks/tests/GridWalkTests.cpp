@@ -11,6 +11,7 @@
 
 #include "ProgramStop.h"
 #include "StopCode.h"
+#include "PlainStepRule.h"
 #include "PrunedWalkModel.h"
 
 namespace {
@@ -235,25 +236,13 @@ TEST(PathwalkChoose, FollowsTheRuleAndGivesTwoOnlyForAThirdChoice) {
 
 namespace {
 
-// Returns the probabilities of a step from the walk's node, worked out from
-// its available grid neighbours by the step's rules in the step's order of
-// operations, in doubles: scores, their mean, weights 1 + bias, 1 - bias or
-// 1, their sum, each cell divided by it.
+// Returns the probabilities of a step from the walk's node among its
+// available grid neighbours, by the plain step rule.
 std::array<double, 3> StepProbabilities(const GridWalk& walk, double bias) {
   std::vector<int> choices;
   for (int m : pathwalk_testing::GridNeighbours(walk.CurrentNode()))
     if (walk.Available(static_cast<std::int16_t>(m))) choices.push_back(m);
-  const std::size_t n = choices.size();
-  std::array<double, 3> p{};
-  for (std::size_t k = 0; k < n; ++k) p[k] = 20 - choices[k] / 11 - choices[k] % 11;
-  double sum = 0;
-  for (std::size_t k = 0; k < n; ++k) sum = sum + p[k];
-  const double mean = sum / static_cast<double>(n);
-  for (std::size_t k = 0; k < n; ++k) p[k] = p[k] > mean ? 1 + bias : (p[k] < mean ? 1 - bias : 1);
-  sum = 0;
-  for (std::size_t k = 0; k < n; ++k) sum = sum + p[k];
-  for (double& cell : p) cell = cell / sum;
-  return p;
+  return walk_testing::PlainStepProbabilities(choices, bias);
 }
 
 // Through whole walks at many biases, every weighed step leaves the
