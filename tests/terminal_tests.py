@@ -66,6 +66,7 @@ Besides the standard library: tmux and Xvfb, where the groups above name them.
 
 import argparse
 import contextlib
+import ctypes
 import fcntl
 import os
 import pty
@@ -97,6 +98,114 @@ class Failure(Exception):
 def check(condition, message):
     if not condition:
         raise Failure(message)
+
+
+# The system calls a program waits in, by their numbers on this machine's architecture.
+SYSTEM_CALLS = {
+    "x86_64": {0: "read", 1: "write", 7: "poll", 20: "writev", 35: "nanosleep", 230: "clock_nanosleep", 271: "ppoll"},
+    "aarch64": {63: "read", 64: "write", 66: "writev", 73: "ppoll", 101: "nanosleep", 115: "clock_nanosleep"},
+}[os.uname().machine]
+POLLIN, POLLOUT = 0x1, 0x4
+
+
+def process_state(pid):
+    """Returns the process's state letter from /proc (S sleeping, T stopped, Z ended, ...), or None once it is gone."""
+    try:
+        with open("/proc/%d/stat" % pid) as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0]
+    except OSError:
+        return None
+
+
+def system_call(pid):
+    """Returns the system call the process sleeps in, as (name, arguments), or None while it runs or once it is gone."""
+    try:
+        with open("/proc/%d/syscall" % pid) as call:
+            fields = call.read().split()
+    except OSError:
+        return None
+    if len(fields) < 7 or not fields[0].isdigit():
+        return None  # "running", or between calls
+    return SYSTEM_CALLS.get(int(fields[0]), fields[0]), [int(field, 16) for field in fields[1:7]]
+
+
+def polled(pid, arguments):
+    """Returns the descriptor and the events of a poll of one descriptor, read from the process's memory."""
+    if arguments[1] != 1:
+        return None, 0
+    try:
+        with open("/proc/%d/mem" % pid, "rb") as memory:
+            memory.seek(arguments[0])
+            fd, events, _ = struct.unpack("ihh", memory.read(8))
+    except OSError:
+        return None, 0
+    return fd, events
+
+
+def as_int(register):
+    """Returns an int argument of a system call as the signed number it is."""
+    register &= 0xFFFFFFFF
+    return register - (1 << 32) if register >= 1 << 31 else register
+
+
+def waits_for_input(pid, endless=False):
+    """Whether the process sleeps waiting for its standard input: in read, or polling it for input (with no
+    time limit, when endless). A drawing's pauses sleep in nanosleep and look at the keys with a poll that
+    does not wait, so a drawing that goes on never looks like this."""
+    if process_state(pid) != "S":
+        return False
+    call = system_call(pid)
+    if call is None:
+        return False
+    name, arguments = call
+    if name == "read":
+        return arguments[0] == 0 and not endless
+    if name not in ("poll", "ppoll"):
+        return False
+    fd, events = polled(pid, arguments)
+    if fd != 0 or events & POLLIN == 0:
+        return False
+    if name == "poll":  # the time limit in milliseconds, -1 for none
+        timeout = as_int(arguments[2])
+        return timeout < 0 or (timeout > 0 and not endless)
+    return arguments[2] == 0 or not endless  # ppoll: no time limit given
+
+
+def waits_to_write(pid):
+    """Whether the process sleeps with output that its standard output does not take: in write, or polling it."""
+    call = system_call(pid) if process_state(pid) == "S" else None
+    if call is None:
+        return False
+    name, arguments = call
+    if name in ("write", "writev"):
+        return arguments[0] == 1
+    if name in ("poll", "ppoll"):
+        fd, events = polled(pid, arguments)
+        return fd == 1 and events & POLLOUT != 0
+    return False
+
+
+def pauses(pid):
+    """Whether the process sleeps in a pause of a drawing."""
+    call = system_call(pid) if process_state(pid) == "S" else None
+    return call is not None and call[0] in ("nanosleep", "clock_nanosleep")
+
+
+def bytes_written(pid):
+    """Returns how many bytes the process has written so far, to any descriptor."""
+    with open("/proc/%d/io" % pid) as io:
+        for line in io:
+            if line.startswith("wchar:"):
+                return int(line.split()[1])
+    return 0
+
+
+def wait_until(condition, what, timeout=STEP_TIMEOUT):
+    """Returns once condition() holds, looking again and again; fails after the timeout (a backstop, not a delay)."""
+    deadline = time.monotonic() + timeout
+    while not condition():
+        check(time.monotonic() < deadline, "no %s within %.0f s" % (what, timeout))
+        time.sleep(0.01)
 
 
 def set_window_size(fd, rows, columns):
@@ -165,14 +274,26 @@ class TerminalProgram:
             if self._read_some(min(left, 0.2)) is None:
                 raise Failure("the program ended before %r; output ends %r" % (pattern, self.output[-300:]))
 
-    def quiet_for(self, seconds):
-        """Reads for the given time; returns what came."""
+    def wait_for_state(self, state, what, timeout=STEP_TIMEOUT):
+        """Reads the output until state(pid) holds with all that the program wrote read; returns where the
+        output stood before. The timeout is only a backstop."""
         start = len(self.output)
-        deadline = time.monotonic() + seconds
-        while time.monotonic() < deadline:
-            if self._read_some(deadline - time.monotonic()) is None:
-                break
-        return self.output[start:]
+        deadline = time.monotonic() + timeout
+        while True:
+            if state(self.pid):
+                # It wrote all this before it began to wait: read it, and look again.
+                while self._read_some(0):
+                    pass
+                if state(self.pid):
+                    return start
+            check(time.monotonic() < deadline, "no %s within %.0f s; output ends %r" % (what, timeout, self.output[-300:]))
+            if self._read_some(0.01) is None and process_state(self.pid) in (None, "Z"):
+                raise Failure("the program ended before %s; output ends %r" % (what, self.output[-300:]))
+
+    def wait_for_input(self, timeout=STEP_TIMEOUT):
+        """Reads the output until the program waits for input with all it wrote read: a drawing at full speed
+        is done, a question or the wait for Enter is on the screen."""
+        return self.wait_for_state(waits_for_input, "wait for input", timeout)
 
     def send(self, data):
         os.write(self.fd, data)
@@ -306,6 +427,15 @@ LONG_BATCH_BIASES = {"pathwalk": b"-1", "deadwalk": b"-3"}
 BATCH_REPORT = re.compile(rb"continue|CR to see last path:")
 
 
+def batch_runs_on(program, since):
+    """Waits for what the batch begun after since shows first: its report (it ended at a record; returns False) or
+    its progress line, which comes once it has run for a second (returns True)."""
+    program.expect(re.compile(BATCH_REPORT.pattern + b"|" + PROGRESS_BYTES.pattern), since)
+    report = BATCH_REPORT.search(program.output, since)
+    progress = PROGRESS_BYTES.search(program.output, since)
+    return progress is not None and (report is None or progress.start() < report.start())
+
+
 def reach_long_batch(name, program):
     """Answers the sampler's questions until a batch of 2147483647 trials runs on; returns how many ended at a record."""
     at = program.expect(b"(should be < 1) ")
@@ -313,8 +443,7 @@ def reach_long_batch(name, program):
     for attempt in range(200):
         at = program.expect(b"(0 to exit) ", at)
         program.send(b"2147483647\r")
-        came = program.quiet_for(0.5)
-        if not BATCH_REPORT.search(came):
+        if batch_runs_on(program, at):
             return attempt
         # The batch ended at a record: look at the path and ask again.
         at = program.expect(BATCH_REPORT, at)
@@ -337,9 +466,10 @@ def signals_during_batch(paths):
                 if how == "sigterm":
                     expected = send_signal(program, how)
                 else:
-                    # The first Ctrl-C asks the batch to end; the second, within a second, ends the program.
+                    # The first Ctrl-C asks the batch to end; the second ends the program. Two sent at once
+                    # could come as one signal: the second waits until the first has ended the batch.
                     program.send(b"\x03")
-                    time.sleep(0.2)
+                    program.expect(NO_LARGER[name], since)
                     program.send(b"\x03")
                     expected = signal.SIGINT
                 check_ended_by(program.wait(), expected)
@@ -371,7 +501,7 @@ def batch_stop(paths):
             caret = program.output.rfind(b"^C", 0, at)
             check(caret < 0 or b"\r\x1b[K" in program.output[caret:at], "the echoed ^C stays before the report")
             program.expect(BATCH_REPORT, at)
-            time.sleep(0.3)
+            program.wait_for_input()
             check(program.status is None and os.waitpid(program.pid, os.WNOHANG)[0] == 0, "the program ended")
             # The report's path, then the next batch's question, as after any batch.
             program.send(b"\r")
@@ -400,7 +530,8 @@ def batch_stop(paths):
     try:
         with running(case, paths["pathwalk"], stdin=read_end) as program:
             at = program.expect(PROGRESS_BYTES)
-            time.sleep(0.3)
+            # The next line begins once the first is written whole.
+            program.expect(PROGRESS_BYTES, at)
             check(b"Ctrl-C" not in program.output, "the progress line offers Ctrl-C with input from a pipe")
             program.send(b"\x03")
             check_ended_by(program.wait(), signal.SIGINT)
@@ -430,7 +561,7 @@ def end_of_input_in_picture(paths):
         with running(case, paths[name]) as program:
             begin = show_picture(name, program)
             # During the drawing Ctrl-D would be a key that finishes it; wait for the wait for Enter.
-            program.quiet_for(0.5)
+            program.wait_for_input()
             program.send(b"\x04")  # at the start of a line: the end of input
             status = program.wait()
             check_exited(status)
@@ -482,14 +613,14 @@ def resize_in_picture(paths):
         with running(case, paths[name], rows=24, columns=80) as program:
             begin = show_picture(name, program)
             # The drawing may still go on (it has no pauses at a slowness of 0); let it finish.
-            program.quiet_for(0.5)
+            program.wait_for_input()
             check_frame(last_frame(program.output[begin:]), 24, 80)
             for rows, columns in ((40, 120), (12, 30)):
                 since = len(program.output)
                 set_window_size(program.fd, rows, columns)  # the terminal sends SIGWINCH
                 program.expect(b"\x1b[%d;1H" % rows, since)
                 program.expect(b"\x1b[H", since)
-                program.quiet_for(0.3)
+                program.wait_for_input()
                 check_frame(last_frame(program.output[since:]), rows, columns)
             program.send(b"\r")
             program.expect(LEAVE_PICTURE, begin)
@@ -535,9 +666,9 @@ def closed_output(paths):
             closed = time.monotonic()
             check(len(shown) == 200, "head saw %d bytes" % len(shown))
             try:
-                program.wait(timeout=10)
+                program.wait(timeout=STEP_TIMEOUT)
             except subprocess.TimeoutExpired:
-                raise Failure("%s: still running 10 s after its output was closed" % case)
+                raise Failure("%s: still running %.0f s after its output was closed" % (case, STEP_TIMEOUT))
             took = time.monotonic() - closed
             errors = program.stderr.read()
             code = program.returncode
@@ -588,7 +719,7 @@ def finish_backtour(program, since):
     program.send(b"\r")
     at = program.expect(LEAVE_PICTURE, since)
     at = program.expect(b"times.", at)
-    program.quiet_for(0.2)
+    program.wait_for_input()
     program.send(b"\r")
     at = program.expect(b"(-1 for exit):", at)
     program.send(b"-1\r")
@@ -605,11 +736,7 @@ def memory_in_use(pid):
     return 0
 
 
-def processor_seconds(pid):
-    """Returns the processor time the program has used so far, in seconds."""
-    with open("/proc/%d/stat" % pid) as stat:
-        fields = stat.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+PR_SET_CHILD_SUBREAPER = 36  # prctl's option (Linux)
 
 
 ENDING_SIGNALS = ("SIGHUP", "SIGQUIT", "SIGILL", "SIGABRT", "SIGBUS", "SIGFPE", "SIGUSR1", "SIGSEGV", "SIGUSR2",
@@ -641,8 +768,8 @@ def ignored_signals(paths):
         for number in ignored:
             os.kill(program.pid, number)
         program.send(b"\x03\x1c")  # Ctrl-C and Ctrl-\ at the terminal
-        program.quiet_for(0.5)
-        check(program.status is None and os.waitpid(program.pid, os.WNOHANG)[0] == 0, "an ignored signal ended it")
+        # The terminal takes the keys in the order typed: the Enter that finish_backtour types comes after them,
+        # so a signal they raised would have ended the program before it leaves the picture and ends with 0.
         check(program.output.rfind(LEAVE_PICTURE) < begin, "the picture was left")
         finish_backtour(program, begin)
         check_given_back(program, begin)
@@ -676,13 +803,21 @@ def held_terminal(paths):
         case = "%s, SIGTERM with the output held" % name
         with running(case, paths[name]) as program:
             show_picture(name, program)
-            program.quiet_for(0.5)
+            program.wait_for_input()
             program.send(b"\x13")  # Ctrl-S
-            time.sleep(0.2)
-            set_window_size(program.fd, 30, 100)  # the next frame now waits for the held output
-            time.sleep(0.5)
+            # A new frame for a new size now waits for the held output; should the terminal take the frame
+            # (it had not yet seen the Ctrl-S), another size asks for another.
+            for rows, columns in ((30, 100), (31, 101), (32, 102), (33, 103), (34, 104)):
+                written = bytes_written(program.pid)
+                set_window_size(program.fd, rows, columns)
+                wait_until(lambda: waits_to_write(program.pid) or
+                           (bytes_written(program.pid) > written and waits_for_input(program.pid)), "a new frame")
+                if waits_to_write(program.pid):
+                    break
+            else:
+                raise Failure("the output was never held")
             os.kill(program.pid, signal.SIGTERM)
-            check_ended_by(program.wait(timeout=5), signal.SIGTERM)
+            check_ended_by(program.wait(), signal.SIGTERM)
             modes = program.modes_now()
             check(modes[3] & termios.ECHO and modes[3] & termios.ICANON, "echo or line editing is still off")
             check(modes[:4] == program.modes_at_start[:4], "the terminal's modes differ from those at the start")
@@ -695,7 +830,7 @@ def any_window_size(paths):
     case = "backtour, windows of every size"
     with running(case, paths["backtour"]) as program:
         begin = show_picture("backtour", program)
-        program.quiet_for(0.3)
+        program.wait_for_input()
         reference = [text for _, _, text in frame_cells(program.output[begin:])]
         # (rows, columns, the frame's expected top row and left column, its rows and columns)
         sizes = ((4000, 4000, 1941, 1840, 120, 320), (150, 400, 16, 40, 120, 320), (65535, 65535, 32708, 32608, 120, 320),
@@ -704,9 +839,9 @@ def any_window_size(paths):
             since = len(program.output)
             set_window_size(program.fd, rows, columns)
             # The whole window is cleared, then the frame follows, then the cursor goes home.
-            at = program.expect(b"\x1b[2J", since, timeout=10)
-            program.expect(b"\x1b[H", at, timeout=10)
-            program.quiet_for(0.3)
+            at = program.expect(b"\x1b[2J", since)
+            program.expect(b"\x1b[H", at)
+            program.wait_for_input()
             cells = frame_cells(program.output[since:])
             where = "window of %d by %d" % (columns, rows)
             check(len(cells) == frame_rows, "%s: a frame of %d rows, not %d" % (where, len(cells), frame_rows))
@@ -727,25 +862,23 @@ def key_finishes_drawing(paths):
     """A key without Enter finishes a slow drawing and is used up; the picture stays until Enter."""
     with running("backtour, the finished picture", paths["backtour"]) as program:
         begin = show_picture("backtour", program)
-        program.quiet_for(0.3)
+        program.wait_for_input()
         finished = frame_cells(program.output[begin:])
     case = "backtour, a key during a slow drawing"
     with running(case, paths["backtour"]) as program:
         begin = backtour_picture(program, b"300")  # 15 s a move
         program.expect(b"\x1b[H", program.expect(b"\x1b[1;1H", begin))
         program.send(b"x")
-        deadline = time.monotonic() + 10
-        while frame_cells(program.output[begin:]) != finished:
-            check(time.monotonic() < deadline, "the drawing did not finish after the key")
-            program.quiet_for(0.1)
-        program.quiet_for(1.0)
+        # Finished, the drawing waits for Enter with the whole picture shown (15 s a move would take 16 minutes).
+        program.wait_for_input()
+        check(frame_cells(program.output[begin:]) == finished, "the drawing did not finish after the key")
         check(LEAVE_PICTURE not in program.output[begin:], "the picture was left without Enter")
         program.send(b"\r")
         at = program.expect(LEAVE_PICTURE, begin)
         at = program.expect(b"times.", at)
         # The key was not taken for an answer: the move table waits for Enter.
-        came = program.quiet_for(0.5)
-        check(b"(-1 for exit)" not in came, "the move table did not wait for Enter")
+        program.wait_for_input()
+        check(b"(-1 for exit)" not in program.output[at:], "the move table did not wait for Enter")
         program.send(b"\r")
         program.expect(b"(-1 for exit):", at)
         program.send(b"-1\r")
@@ -755,7 +888,7 @@ def key_finishes_drawing(paths):
     print("ok:", case)
     case = "backtour, answers from a pipe during a slow drawing"
     with piped_answers(b"0\n300\n\n\n-1\n") as answers, running(case, paths["backtour"], stdin=answers) as program:
-        status = program.wait(timeout=20)
+        status = program.wait()
         check_exited(status)
         check(program.output.count(b"(-1 for exit):") == 2 and b"times." in program.output,
               "the answers were not all taken in order: %r" % program.output[-300:])
@@ -804,7 +937,7 @@ def picture_hint(paths):
         program.expect(DIM + b"any key: finish drawing", begin)
         program.send(b"x")
         at = program.expect(DIM + b"Enter: back", begin)
-        program.quiet_for(0.5)
+        program.wait_for_input()
         hints = hints_written(program.output[begin:])
         check({row for row, _ in hints} == {60}, "hints on rows %r of a window of 60" % sorted({r for r, _ in hints}))
         check(hints[-1][1] == "Enter: back", "the last hint is %r" % hints[-1][1])
@@ -819,7 +952,7 @@ def picture_hint(paths):
         case = "%s, a picture that fills the window's height" % name
         with running(case, paths[name], rows=24, columns=80) as program:
             begin = show_picture(name, program)
-            program.quiet_for(0.5)
+            program.wait_for_input()
             check(DIM not in program.output[begin:], "a hint over the picture: %r" % hints_written(program.output[begin:]))
             check_frame(last_frame(program.output[begin:]), 24, 80)
             program.send(b"\r")
@@ -840,7 +973,7 @@ def ascii_picture(paths):
         case = "backtour, the terminal picture with LANG=%s" % locale
         with running(case, paths["backtour"], locale=locale) as program:
             begin = show_picture("backtour", program)
-            program.quiet_for(0.5)
+            program.wait_for_input()
             frames[locale] = last_frame(program.output[begin:])
             check_frame(frames[locale], 24, 80)
             finish_backtour(program, begin)
@@ -872,8 +1005,7 @@ def text_before_work(paths):
             program.send(b"2147483647\r")
             at = program.expect(b"Recordbreaking X-values:", at)
             check(not PROGRESS_BYTES.search(program.output, at), "the text came only with the progress line")
-            program.quiet_for(0.5)
-            if not report.search(program.output, at):
+            if batch_runs_on(program, at):
                 break
             at = program.expect(report, at)
             program.send(b"\r")
@@ -942,8 +1074,12 @@ def nonblocking_streams(paths):
     program.stdin.close()
     received = []
     with os.fdopen(read_end, "rb", buffering=0) as reader:
+        waited = 0
         while True:
-            time.sleep(0.001)  # a slow reader
+            # A slow reader: it takes each piece only once the program has found the pipe full and waits for
+            # room (or has ended).
+            wait_until(lambda: waits_to_write(program.pid) or program.poll() is not None, "a full pipe")
+            waited += program.poll() is None
             chunk = reader.read(4096)
             if not chunk:
                 break
@@ -953,17 +1089,17 @@ def nonblocking_streams(paths):
     check(code == 0, "a non-blocking output to a slow reader: status %d" % code)
     check(received == expected, "a non-blocking output to a slow reader: %d of %d bytes arrived" %
           (len(received), len(expected)))
-    print("ok: backtour with a non-blocking output and a slow reader (%d bytes)" % len(received))
+    check(waited > 0, "the program never found the pipe full")
+    print("ok: backtour with a non-blocking output and a slow reader (%d bytes, the pipe full %d times)" %
+          (len(received), waited))
 
     read_end, write_end = os.pipe()
     os.set_blocking(read_end, False)
     program = subprocess.Popen([paths["backtour"]], stdin=read_end, stdout=subprocess.PIPE, env=environment)
     os.close(read_end)
     try:
-        time.sleep(0.5)
-        used = processor_seconds(program.pid)
-        time.sleep(1.5)
-        used = processor_seconds(program.pid) - used
+        # Waiting in poll with no time limit, it uses no processor until the answer comes.
+        wait_until(lambda: waits_for_input(program.pid, endless=True), "wait in poll without a time limit")
         os.write(write_end, b"-1\n")
         os.close(write_end)
         output, _ = program.communicate(timeout=STEP_TIMEOUT)
@@ -971,9 +1107,8 @@ def nonblocking_streams(paths):
         if program.poll() is None:
             program.kill()
             program.wait()
-    check(used < 0.3, "waiting 1.5 s for an answer on a non-blocking input took %.2f s of processor time" % used)
     check(program.returncode == 0 and output.endswith(b"(-1 for exit):"), "status %d, %r" % (program.returncode, output))
-    print("ok: backtour waiting on a non-blocking input (%.2f s of processor time in 1.5 s)" % used)
+    print("ok: backtour waiting on a non-blocking input (in poll, without a time limit)")
 
 
 def write_errors(paths):
@@ -1033,19 +1168,19 @@ def silent_display(paths):
         case = "backtour with a display that never answers"
         with running(case, paths["backtour"], display=":%d" % display.number) as program:
             started = time.monotonic()
-            begin = backtour_picture(program, timeout=15)
+            begin = backtour_picture(program)
             took = time.monotonic() - started
             check(display.connections, "the display was never asked")
-            program.expect(b"\x1b[H", program.expect(b"\x1b[1;1H", begin), timeout=5)
+            asked = len(display.connections)
+            program.expect(b"\x1b[H", program.expect(b"\x1b[1;1H", begin))
             program.send(b"\r")
             at = program.expect(LEAVE_PICTURE, begin)
             program.expect(b"times.", at)
-            program.quiet_for(0.2)
+            program.wait_for_input()
             program.send(b"\r")
-            # The second picture does not wait for the display again.
-            again = time.monotonic()
+            # The second picture does not ask the display again.
             at = backtour_picture(program, since=at)
-            check(time.monotonic() - again < 2, "the second picture waited %.1f s" % (time.monotonic() - again))
+            check(len(display.connections) == asked, "the second picture asked the display again")
             finish_backtour(program, at)
             check_given_back(program, begin)
         print("ok: %s (the first picture after %.1f s)" % (case, took))
@@ -1092,17 +1227,18 @@ def lost_display(paths):
             at = program.expect(b"down(integer)=", at)
             program.send(slowdown + b"\r")  # 300: 15 s a move
             # The text before the picture is on the screen while the window draws.
-            at = program.expect(b"times", at, timeout=5)
-            program.quiet_for(1.0)
+            at = program.expect(b"times", at)
+            # In the window: pausing in the slow drawing, or waiting for Enter at its end.
+            program.wait_for_state(pauses if slowdown != b"0" else waits_for_input, "the picture in the window")
             check(ENTER_PICTURE not in program.output, "no window: the picture is on the terminal")
             xvfb.kill()
             xvfb.wait()
-            begin = program.expect(ENTER_PICTURE, at, timeout=10) - len(ENTER_PICTURE)
+            begin = program.expect(ENTER_PICTURE, at) - len(ENTER_PICTURE)
             program.expect(b"\x1b[H", program.expect(b"\x1b[1;1H", begin))
             frame = frame_cells(program.output[begin:])
             check(any(text.strip() for _, _, text in frame), "what was drawn is not on the terminal")
             program.send(b"x")  # finishes a drawing on the terminal; ignored by the wait for Enter
-            program.quiet_for(0.5)
+            program.wait_for_input()
             finish_backtour(program, begin)
             check_given_back(program, begin)
             check(b"XIO" not in program.output and b"X connection" not in program.output,
@@ -1158,22 +1294,47 @@ class Tmux:
     def wait_for_text(self, text, timeout=STEP_TIMEOUT):
         self.wait_for(repr(text), lambda: text in "\n".join(self.screen()), timeout)
 
-    def settled(self, quiet=0.5):
-        """Waits until the screen has not changed for the given time; returns it."""
-        shown, since = self.screen(), time.monotonic()
-        deadline = since + STEP_TIMEOUT
-        while time.monotonic() - since < quiet:
+    def program(self):
+        """Returns the process id of the program the window runs: the last of the line of single children from
+        the window's first process (the shell, or sh -c before the program)."""
+        pid = int(self.state("pane_pid"))
+        while True:
+            children = children_of(pid)
+            if len(children) != 1:
+                return pid
+            pid = children[0]
+
+    def settled(self):
+        """Waits until the program waits for input and the window shows all it wrote (the same screen three times
+        over); returns the screen."""
+        pid = self.program()
+        self.wait_for("the program to wait for input", lambda: waits_for_input(pid))
+        shown, same = self.screen(), 0
+        deadline = time.monotonic() + STEP_TIMEOUT
+        while same < 3:
             check(time.monotonic() < deadline, "the screen never settles")
-            time.sleep(0.05)
             now = self.screen()
-            if now != shown:
-                shown, since = now, time.monotonic()
+            shown, same = now, same + 1 if now == shown else 0
         return shown
 
     def close(self):
         subprocess.run(["tmux", "-S", self.socket, "kill-server"], env=self.environment,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         shutil.rmtree(self.directory, ignore_errors=True)
+
+
+def children_of(pid):
+    """Returns the process ids whose parent is pid."""
+    children = []
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open("/proc/%s/stat" % entry) as stat:
+                    if int(stat.read().rsplit(")", 1)[1].split()[1]) == pid:
+                        children.append(int(entry))
+            except OSError:
+                pass
+    return children
 
 
 def in_tmux(case, command, **size):
@@ -1184,16 +1345,41 @@ def in_tmux(case, command, **size):
 BRAILLE = re.compile("^[\u2800-\u28ff ]*$")
 
 
-def check_picture_screen(screen, columns, rows):
-    """The window shows a picture only: braille and blanks, the last column empty, filling the window one way."""
-    check(len(screen) == rows, "%d rows shown in a window of %d" % (len(screen), rows))
-    check(all(BRAILLE.match(row) for row in screen), "not only the picture: %r" % [r for r in screen if not BRAILLE.match(r)])
-    check(all(len(row.rstrip()) < columns for row in screen), "the last column is not empty")
+def picture_screen_fault(screen, columns, rows):
+    """Returns what keeps the screen from showing a picture only (braille and blanks, the last column empty,
+    filling the window one way), or None."""
+    if len(screen) != rows:
+        return "%d rows shown in a window of %d" % (len(screen), rows)
+    if not all(BRAILLE.match(row) for row in screen):
+        return "not only the picture: %r" % [r for r in screen if not BRAILLE.match(r)]
+    if not all(len(row.rstrip()) < columns for row in screen):
+        return "the last column is not empty"
     used = [r for r, row in enumerate(screen) if row.strip()]
     cells = [c for row in screen for c, ch in enumerate(row) if ch != " "]
-    check(used, "an empty screen")
-    check((used[0], used[-1]) == (0, rows - 1) or (min(cells), max(cells)) == (0, columns - 2),
-          "the picture does not fill the window")
+    if not used:
+        return "an empty screen"
+    if (used[0], used[-1]) != (0, rows - 1) and (min(cells), max(cells)) != (0, columns - 2):
+        return "the picture does not fill the window"
+    return None
+
+
+def check_picture_screen(screen, columns, rows):
+    """The window shows a picture only."""
+    fault = picture_screen_fault(screen, columns, rows)
+    check(fault is None, fault)
+
+
+def wait_for_screen(terminal, what, condition):
+    """Waits until the settled screen meets condition(screen) (a program redraws on a signal at its next look,
+    after it seemed settled); returns the screen."""
+    shown = []
+
+    def met():
+        shown[:] = [terminal.settled()]
+        return condition(shown[0])
+
+    terminal.wait_for(what, met)
+    return shown[0]
 
 
 def shell_run(shell, command, marker):
@@ -1210,6 +1396,8 @@ def tmux_missing():
 
 
 SHELL = "env PS1='$ ' bash --norc --noprofile -i"
+# How long the batch is kept stopped for the rate's check.
+STOP_SECONDS = 2.0
 PROGRESS = re.compile(r"(\d+) of (\d+)(?: trials)? \([0-9.]+%\), (\d+)(?: trials)?/s")
 PROGRESS_BYTES = re.compile(PROGRESS.pattern.encode())
 
@@ -1239,13 +1427,13 @@ def suspend_and_resume(paths):
         shell.resize(100, 30)
         shell.type("fg")
         shell.wait_for("the picture again", lambda: shell.state("alternate_on") == "1")
-        check_picture_screen(shell.settled(), 100, 30)
+        wait_for_screen(shell, "the whole picture at 100 by 30",
+                        lambda screen: picture_screen_fault(screen, 100, 30) is None)
         check(shell.state("cursor_flag") == "0", "the cursor is shown in the picture")
         modes = subprocess.run(["stty", "-a", "-F", shell.state("pane_tty")], stdout=subprocess.PIPE).stdout
         check(b"-echo " in modes, "echo is on in the picture after fg")
         shell.resize(80, 24)
-        time.sleep(0.3)
-        check(shell.settled() == picture, "back at 80 by 24, another picture")
+        wait_for_screen(shell, "back at 80 by 24, the picture as before", lambda screen: screen == picture)
         shell.type("")
         shell.wait_for_text("times.")
         shell.type("")
@@ -1267,40 +1455,47 @@ def suspend_and_resume(paths):
         shell.type("-1")
         for attempt in range(200):
             shell.wait_for_text("(0 to exit)")
+            asked = time.monotonic()  # the batch starts after this
             shell.type("2147483647")
-            time.sleep(1.6)
+            # Its report (it ended at a record), or its progress line once it has run for a second.
+            shell.wait_for("the batch's report or its progress line",
+                           lambda: re.search("continue|" + PROGRESS.pattern, "\n".join(shell.screen())))
             if PROGRESS.search("\n".join(shell.screen())):
                 break
-            shell.wait_for_text("continue")
             shell.type("")
             shell.wait_for("the picture", lambda: shell.state("alternate_on") == "1")
             shell.type("")
             shell.wait_for("the text screen", lambda: shell.state("alternate_on") == "0")
         else:
             raise Failure("every batch ended at a record")
-        time.sleep(1.0)
-        before = int(PROGRESS.findall("\n".join(shell.screen()))[-1][2])
         shell.keys("C-z")
         shell.wait_for_text("Stopped")
-        time.sleep(5)
+        stopped = time.monotonic()  # it stopped before this
+        # The stop to be left out of the rate; its length is measured here, not assumed.
+        time.sleep(STOP_SECONDS)
+        continued = time.monotonic()  # and is continued after this
         shell.type("fg")
 
         def progress_after_fg():
             rows = [row for row in shell.screen() if row.strip()]
             return any(row.startswith("$ fg") for row in rows) and PROGRESS.search(rows[-1])
 
-        shell.wait_for("the progress line after fg", progress_after_fg, timeout=2)
-        time.sleep(0.4)
-        after = int(PROGRESS.findall("\n".join(shell.screen()))[-1][2])
-        check(after > 0.6 * before, "%d trials/s before Ctrl-Z, %d after 5 s stopped: the stop was counted" %
-              (before, after))
-        # Ctrl-C twice: the first asks the batch to end, the second ends the program.
-        # (Apart: two at once would be one signal.)
+        shell.wait_for("the progress line after fg", progress_after_fg)
+        done, _, rate = (int(n) for n in PROGRESS.findall("\n".join(shell.screen()))[-1])
+        seen = time.monotonic()  # the line was written before this
+        # The line's trials over its rate are the time it counts as run. That is at most the time since the batch
+        # began less the stop, whatever the machine's speed; counting the stop would make it the whole time.
+        counted = done / rate
+        most = (seen - asked) - (continued - stopped)
+        check(counted <= most * 1.01 + 0.05, "the line counts %.2f s run; at most %.2f s ran besides the %.2f s "
+              "stopped: the stop was counted" % (counted, most, continued - stopped))
+        # Ctrl-C twice: the first asks the batch to end, the second ends the program. Two at once could come as
+        # one signal: the second waits for the report of the batch the first ended.
         shell.keys("C-c")
-        time.sleep(0.2)
+        shell.wait_for_text("NO LARGER X FOUND")
         shell.keys("C-c")
         shell_run(shell, "true", 4)
-    print("ok: %s (%d trials/s before the stop, %d after)" % (case, before, after))
+    print("ok: %s (%.2f s counted as run, of at most %.2f s besides the stop)" % (case, counted, most))
     return 0
 
 
@@ -1322,12 +1517,10 @@ def no_stale_cells(paths):
         check_picture_screen(picture(resized), 80, 24)
         for columns, rows in ((60, 20), (100, 30), (79, 24)):
             resized.resize(columns, rows)
-            time.sleep(0.3)
-            shown = resized.settled()
             with in_tmux(case, paths["backtour"], columns=columns, rows=rows) as fresh:
                 expected = picture(fresh)
-            check(shown == expected, "at %d by %d the screen differs from a fresh picture at that size:\n%s" %
-                  (columns, rows, "\n".join(shown)))
+            wait_for_screen(resized, "at %d by %d, the screen of a fresh picture at that size" % (columns, rows),
+                            lambda screen: screen == expected)
             print("  %d by %d: as a fresh picture" % (columns, rows))
     print("ok:", case)
     return 0
@@ -1361,6 +1554,10 @@ GROUPS = {
 
 
 def main():
+    # The tmux server leaves its starter behind: as the reaper of orphans below this test it stays a descendant,
+    # whose programs' system calls /proc shows even where only descendants may be looked at so closely.
+    with contextlib.suppress(OSError, AttributeError):
+        ctypes.CDLL(None, use_errno=True).prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
     parser = argparse.ArgumentParser()
     parser.add_argument("group", choices=sorted(GROUPS))
     for name in ("pathwalk", "deadwalk", "rotatour", "backtour"):

@@ -96,10 +96,10 @@ def long_count_shows_progress_and_ends_at_ctrl_c(programs):
             WAIT_SECONDS)
         check(int(match.group(1)) < 225, "progress past the last cell")
         stop(run)
-        started = time.monotonic()
+        # Ended by the stop, not by the count's end: the status and the missing count say so, however
+        # long a busy machine takes to end it.
         status = run.wait(WAIT_SECONDS)
         check(status == want, f"exit status {status} after the stop, want {want}")
-        check(time.monotonic() - started < 2, "took more than 2 s to end after the stop")
         check(re.search(rb"^\d{20}", run.output, re.M) is None, f"a count after the stop: {run.output[-200:]!r}")
         check(run.output.endswith(b"\r\x1b[K"), f"progress line not erased: {run.output[-120:]!r}")
 
