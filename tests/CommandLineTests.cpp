@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ProgramCall.h"
+#include "SanitizedBuild.h"
 
 namespace {
 
@@ -225,8 +226,11 @@ TEST(ProgramFlags, EveryFlagOfEveryProgramAndModeRefusesAValue) {
         "Usage: " + command.program.name + (command.mode.empty() ? "" : " " + command.mode.front()) + " [OPTIONS]";
     // --help, --version and the program's or mode's own flags are all there.
     EXPECT_GE(flags.size(), command.mode.empty() ? 4u : 3u) << help.output;
+    // Each value starts a program: the sanitizer build, many times slower to start, tries half of them.
+    const std::vector<const char*> values = platform::SANITIZED_BUILD ? std::vector<const char*>{"0", "true", ""}
+                                                                       : std::vector<const char*>{"0", "1", "true", "false", "yes", ""};
     for (const std::string& flag : flags)
-      for (const char* value : {"0", "1", "true", "false", "yes", ""}) {
+      for (const char* value : values) {
         std::vector<std::string> arguments = command.mode;
         arguments.push_back(flag + "=" + value);
         SCOPED_TRACE(command.program.name + " " + (command.mode.empty() ? "" : command.mode.front() + " ") +

@@ -8,6 +8,7 @@
 #include "CheckedJson.h"
 #include "EstimateSummary.h"
 #include "FakeWalker.h"
+#include "SanitizedBuild.h"
 
 namespace estimate {
 namespace {
@@ -208,9 +209,11 @@ TEST(ShardFileTest, EveryOneCharacterChangeIsRefusedOrHarmless) {
   const std::string line = ShardLine(shard);
   ASSERT_LT(line.size(), 4000u);
   const std::string replacements = "019af\"{}[],:.- ";
+  // Three changes at every place; one in the sanitizer build, many times slower at each.
+  const std::size_t changesPerPlace = platform::SANITIZED_BUILD ? 1 : 3;
   int refused = 0, harmless = 0;
   for (std::size_t at = 0; at + 1 < line.size(); ++at) {
-    for (std::size_t k = 0; k < 3; ++k) {
+    for (std::size_t k = 0; k < changesPerPlace; ++k) {
       const char replacement = replacements[(at + 5 * k) % replacements.size()];
       if (replacement == line[at]) continue;
       std::string changed = line;
@@ -226,7 +229,8 @@ TEST(ShardFileTest, EveryOneCharacterChangeIsRefusedOrHarmless) {
       }
     }
   }
-  EXPECT_GT(refused, static_cast<int>(line.size()));
+  // More than one change in three refused (the checksum refuses nearly all).
+  EXPECT_GT(3 * refused, static_cast<int>(changesPerPlace * line.size()));
 }
 
 // A merge of some of a run's shards is refused unless asked for; then it holds those given.

@@ -184,9 +184,11 @@ def bad_arguments(programs):
 
 
 def shards(programs):
+    # Five blocks, so that each of four shards has one; the sanitizer build walks a smaller grid.
+    grid = "4x4" if SANITIZED else "5x6"
     with tempfile.TemporaryDirectory() as folder:
         for name, program in programs.items():
-            base = ["estimate", "--grid", "5x6", "--bias", "0.2", "--trials", "300000", "--seed", "77"]
+            base = ["estimate", "--grid", grid, "--bias", "0.2", "--trials", "300000", "--seed", "77"]
             files = []
             for k in range(4):
                 result = run(program, *base, "--shard", f"{k}/4", "--jobs", "2")
@@ -288,7 +290,9 @@ def summary(programs):
 def long_run(program, *extra):
     """Starts an endless run on two jobs and returns it once it catches SIGINT and SIGTERM and its
     jobs have worked a while (so blocks are under way, however slow the build or busy the machine)."""
-    process = subprocess.Popen([program, "estimate", "--trials", "1e15", "--grid", "9x9", "--seed", "1",
+    # A stop waits for the blocks under way: the sanitizer build runs them on a smaller grid.
+    grid = "5x5" if SANITIZED else "9x9"
+    process = subprocess.Popen([program, "estimate", "--trials", "1e15", "--grid", grid, "--seed", "1",
                                 "--jobs", "2", *extra], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     wait_for_handler(process, signal.SIGINT)
     wait_for_handler(process, signal.SIGTERM)
@@ -343,7 +347,7 @@ def signals(programs):
                "delivery of the first SIGINT")
     check(process.poll() is None, f"pathwalk ended at the first SIGINT: {process.returncode}")
     process.send_signal(signal.SIGINT)
-    out, _ = process.communicate(timeout=10)
+    out, _ = process.communicate(timeout=TIMEOUT)
     check(process.returncode == -signal.SIGINT and out == "", f"second SIGINT: {process.returncode} {out!r}")
 
 
@@ -435,7 +439,9 @@ def parallel_shards(programs):
         sys.exit(SKIPPED)
     with tempfile.TemporaryDirectory() as folder:
         for name, program in programs.items():
-            base = f"{program} estimate --grid 6x6 --trials 1e6 --seed 2026 --jobs 2"
+            # Sixteen blocks, or five (each shard one at least) in the sanitizer build.
+            trials = "3e5" if SANITIZED else "1e6"
+            base = f"{program} estimate --grid 6x6 --trials {trials} --seed 2026 --jobs 2"
             command = ["parallel", "--will-cite", "--halt", "now,fail=1", "-j", "4",
                        f"{base} --shard {{}}/4 > {folder}/{name}-{{}}.json", ":::", "0", "1", "2", "3"]
             result = subprocess.run(command, capture_output=True, text=True, timeout=TIMEOUT)
@@ -676,10 +682,12 @@ def threads(programs):
 
 
 def frontier(programs):
+    # 256 states in blocks of 256 runs: six blocks, of which 8x8 thins many cells. The sanitizer build (which
+    # checks memory, not statistics) takes five blocks on 7x7, which thins cells too, in a third of the time.
+    grid, trials, stopped_grid = ("7x7", 1100, "7x7") if SANITIZED else ("8x8", 1500, "9x9")
     with tempfile.TemporaryDirectory() as folder:
         for name, program in programs.items():
-            # 256 states in blocks of 256 runs: six blocks, of which 8x8 thins many cells.
-            base = ["estimate", "--method", "frontier", "--keep", "256", "--grid", "8x8", "--trials", "1500",
+            base = ["estimate", "--method", "frontier", "--keep", "256", "--grid", grid, "--trials", str(trials),
                     "--seed", "31"]
             files = []
             for k in range(4):
@@ -698,7 +706,7 @@ def frontier(programs):
             with open(trace) as f:
                 rows = f.read().splitlines()
             counts = [int(row.split(",")[0]) for row in rows[1:]]
-            check(counts == [2 ** k for k in range(11)] + [1500], f"{name}: trace runs {counts}")
+            check(counts == [2 ** k for k in range(trials.bit_length())] + [trials], f"{name}: trace runs {counts}")
             merged = run(program, "merge", "--json", *reversed(files))
             check(merged.returncode == 0, f"{name} merge: exit {merged.returncode}: {merged.stderr}")
             one, all_shards = json.loads(single.stdout), json.loads(merged.stdout)
@@ -706,17 +714,17 @@ def frontier(programs):
                   f"{name}: merged {all_shards} differs from one run {one}")
             check(one["method"] == "frontier" and one["keep"] == 256 and one["bias"] is None
                   and one["mean_length"] is None, f"{name}: {one}")
-            # Unbiased: within five standard errors of the exact count, which 8x8 has.
+            # Unbiased: within five standard errors of the exact count, which the grid has.
             check("z" in one and abs(one["z"]) < 5 and one["relative_standard_error"] > 0, f"{name}: {one}")
             text = run(program, *base, "--jobs", "1").stdout
-            check(text.startswith(f"{name} estimate: 8x8 grid, frontier method keeping 256 states, seed 31\n")
+            check(text.startswith(f"{name} estimate: {grid} grid, frontier method keeping 256 states, seed 31\n")
                   and "mean length" not in text and "dead ends" not in text, f"{name}: {text}")
             merged_text = run(program, "merge", *files).stdout
             check(untimed(text) == untimed(merged_text), f"{name}: text differs:\n{text}\n{merged_text}")
 
             # Shards of another K, or of the walk, belong to another run.
             for other_args, named in [(base[:4] + ["257"] + base[5:], "keep 257 against 256"),
-                                      (["estimate", "--grid", "8x8", "--trials", "1500", "--seed", "31"],
+                                      (["estimate", "--grid", grid, "--trials", str(trials), "--seed", "31"],
                                        "method walk against frontier")]:
                 other = run(program, *other_args, "--shard", "3/4")
                 check(other.returncode == 0, f"{name} {other_args}: {other.stderr}")
@@ -730,7 +738,7 @@ def frontier(programs):
             # Ctrl-C once two blocks of 1024 runs are done (the trace then has its point at 2048):
             # the summary of the whole blocks run, marked stopped early, exit 130.
             trace = os.path.join(folder, f"{name}-stopped.csv")
-            process = subprocess.Popen([program, "estimate", "--method", "frontier", "--keep", "64", "--grid", "9x9",
+            process = subprocess.Popen([program, "estimate", "--method", "frontier", "--keep", "64", "--grid", stopped_grid,
                                         "--trials", "1e12", "--seed", "4", "--jobs", "2", "--json", "--trace", trace],
                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
 
