@@ -102,8 +102,11 @@ class PartArena {
   std::byte* Carve(std::size_t bytes, MemoryRefusal& refusal) {
     bytes = (bytes + 15) / 16 * 16;
     if (slabs_.empty() || used_ + bytes > slabs_.back().Bytes()) {
+      // A slab larger than the others is a power of two too, and so taken again.
+      std::size_t slabBytes = slabBytes_;
+      while (slabBytes < bytes) slabBytes *= 2;
       slabs_.emplace_back();
-      refusal = slabs_.back().Allocate(budget_, std::max(slabBytes_, bytes));
+      refusal = slabs_.back().Allocate(budget_, slabBytes);
       if (refusal != MemoryRefusal::None) {
         slabs_.pop_back();
         return nullptr;
@@ -112,7 +115,13 @@ class PartArena {
     }
     std::byte* room = ArrayOf<std::byte>(slabs_.back()) + used_;
     used_ += bytes;
+    last_ = bytes;
     return room;
+  }
+  // Gives back the end of the last room carved, of which only `bytes` are kept.
+  void Keep(std::size_t bytes) {
+    used_ -= last_ - (bytes + 15) / 16 * 16;
+    last_ = 0;
   }
   // Hands the slabs over to the frontier.
   void MoveInto(std::vector<LeanBlock>& slabs) {
@@ -125,6 +134,7 @@ class PartArena {
   std::size_t slabBytes_;
   std::vector<LeanBlock> slabs_;
   std::size_t used_ = 0;
+  std::size_t last_ = 0;  // the bytes of the last room carved
 };
 
 // Returns the place of state `index` of part `part` in 32 bits.
@@ -179,9 +189,13 @@ struct PassRun {
 };
 
 // A thread's table for summing one partition's successors, kept from cell
-// to cell. EXACT tables hold each count itself in one lane and note a sum
-// that reaches the limit, below which a count is its own residue modulo
-// every prime of the pass; the others add residues modulo the primes.
+// to cell. Its slots hold keys and the index of each key's state in the
+// arrays of the part being written, where the states are entered in the
+// order they come and their counts summed, so that the part is written as
+// the partition is summed. EXACT tables hold each count itself in one lane
+// and note a sum that reaches the limit, below which a count is its own
+// residue modulo every prime of the pass; the others add residues modulo
+// the primes.
 template <typename Key, int LANES, bool EXACT>
 class MergeTable {
  public:
@@ -198,29 +212,37 @@ class MergeTable {
 
   // Returns true when a sum since the last Reset reached the limit (EXACT tables only).
   bool Reached() const { return reached_; }
+  // Returns the states entered since the last Reset.
+  std::size_t Size() const { return size_; }
 
-  // Empties the table and makes room for about the given number of states;
+  // Empties the table, makes room for about `states` states, and enters
+  // the states from now on into the arrays, which hold `most` of them;
   // returns who refused memory, or None.
-  MemoryRefusal Reset(std::size_t states) {
+  MemoryRefusal Reset(std::size_t states, Key* keys, std::uint64_t* residues, std::size_t most) {
     std::size_t capacity = 16;
     while (capacity < states + states / 2) capacity *= 2;
     const MemoryRefusal refusal = Make(capacity);
     if (refusal != MemoryRefusal::None) return refusal;
-    std::fill(ArrayOf<Key>(keys_), ArrayOf<Key>(keys_) + used_, EMPTY);
+    std::fill(ArrayOf<Key>(slotKeys_), ArrayOf<Key>(slotKeys_) + used_, EMPTY);
     size_ = 0;
     reached_ = false;
+    keys_ = keys;
+    residues_ = residues;
+    most_ = most;
     return MemoryRefusal::None;
   }
 
   // Adds the residues to the key's, entering the key if it is new; returns
   // who refused memory when the table had to grow, or None.
   MemoryRefusal Add(Key key, const std::uint64_t* residues) {
-    Key* keys = ArrayOf<Key>(keys_);
+    Key* slotKeys = ArrayOf<Key>(slotKeys_);
+    std::uint32_t* slotStates = ArrayOf<std::uint32_t>(slotStates_);
     const std::size_t mask = used_ - 1;
     const int lanes = EXACT ? 1 : LaneCount<LANES>(lanes_);
+    const auto width = static_cast<std::size_t>(lanes);
     for (std::size_t i = static_cast<std::size_t>(SlotHash(FoldKey(key)) >> shift_);; i = (i + 1) & mask) {
-      std::uint64_t* sum = ArrayOf<std::uint64_t>(residues_) + i * static_cast<std::size_t>(lanes);
-      if (keys[i] == key) {
+      if (slotKeys[i] == key) {
+        std::uint64_t* sum = residues_ + slotStates[i] * width;
         if constexpr (EXACT) {
           // Both below the limit, under 2^62: the sum fits.
           sum[0] += residues[0];
@@ -230,36 +252,15 @@ class MergeTable {
         }
         return MemoryRefusal::None;
       }
-      if (keys[i] == EMPTY) {
-        keys[i] = key;
-        for (int l = 0; l < lanes; ++l) sum[l] = residues[l];
+      if (slotKeys[i] == EMPTY) {
+        // Every successor enters at most one state: the arrays hold them all.
+        slotKeys[i] = key;
+        slotStates[i] = static_cast<std::uint32_t>(size_);
+        keys_[size_] = key;
+        std::copy_n(residues, width, residues_ + size_ * width);
         return ++size_ <= used_ / 4 * 3 ? MemoryRefusal::None : Grow();
       }
     }
-  }
-
-  // Writes the table's states into the part, its arrays carved from the
-  // arenas; returns who refused memory, or None.
-  MemoryRefusal WriteInto(FrontierPart<Key>& part, PartArena& keyArena, PartArena& residueArena) const {
-    const auto width = static_cast<std::size_t>(EXACT ? 1 : LaneCount<LANES>(lanes_));
-    MemoryRefusal refusal = MemoryRefusal::None;
-    std::byte* keyRoom = size_ == 0 ? nullptr : keyArena.Carve(size_ * sizeof(Key), refusal);
-    std::byte* residueRoom =
-        keyRoom == nullptr ? nullptr : residueArena.Carve(size_ * width * sizeof(std::uint64_t), refusal);
-    if (refusal != MemoryRefusal::None) return refusal;
-    const Key* keys = ArrayOf<Key>(keys_);
-    const std::uint64_t* sums = ArrayOf<std::uint64_t>(residues_);
-    Key* outKeys = reinterpret_cast<Key*>(keyRoom);
-    std::uint64_t* outResidues = reinterpret_cast<std::uint64_t*>(residueRoom);
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < used_ && n < size_; ++i) {
-      if (keys[i] == EMPTY) continue;
-      outKeys[n] = keys[i];
-      std::memcpy(outResidues + n * width, sums + i * width, width * sizeof(std::uint64_t));
-      ++n;
-    }
-    part = FrontierPart<Key>{outKeys, outResidues, n};
-    return MemoryRefusal::None;
   }
 
  private:
@@ -267,12 +268,11 @@ class MergeTable {
   // the next partitions unless far too large; returns who refused memory, or None.
   MemoryRefusal Make(std::size_t capacity) {
     if (capacity > capacity_ || 8 * capacity < capacity_) {
-      keys_.Free();
-      residues_.Free();
+      slotKeys_.Free();
+      slotStates_.Free();
       capacity_ = 0;
-      MemoryRefusal refusal = keys_.Allocate(budget_, capacity * sizeof(Key));
-      if (refusal == MemoryRefusal::None)
-        refusal = residues_.Allocate(budget_, capacity * static_cast<std::size_t>(lanes_) * sizeof(std::uint64_t));
+      MemoryRefusal refusal = slotKeys_.Allocate(budget_, capacity * sizeof(Key));
+      if (refusal == MemoryRefusal::None) refusal = slotStates_.Allocate(budget_, capacity * sizeof(std::uint32_t));
       if (refusal != MemoryRefusal::None) return refusal;
       capacity_ = capacity;
     }
@@ -282,26 +282,20 @@ class MergeTable {
     return MemoryRefusal::None;
   }
 
-  // Moves the states into twice the slots; returns who refused memory, or
+  // Enters the states into twice the slots; returns who refused memory, or
   // None. Kept out of line, so that Add stays small enough to inline.
   [[gnu::noinline]] MemoryRefusal Grow() {
-    const auto width = static_cast<std::size_t>(lanes_);
-    const std::size_t oldUsed = used_;
-    LeanBlock oldKeys = std::move(keys_), oldResidues = std::move(residues_);
     capacity_ = 0;
-    const MemoryRefusal refusal = Make(2 * oldUsed);
+    const MemoryRefusal refusal = Make(2 * used_);
     if (refusal != MemoryRefusal::None) return refusal;
-    Key* keys = ArrayOf<Key>(keys_);
-    std::uint64_t* sums = ArrayOf<std::uint64_t>(residues_);
-    std::fill(keys, keys + used_, EMPTY);
-    const Key* fromKeys = ArrayOf<Key>(oldKeys);
-    const std::uint64_t* fromSums = ArrayOf<std::uint64_t>(oldResidues);
-    for (std::size_t k = 0; k < oldUsed; ++k) {
-      if (fromKeys[k] == EMPTY) continue;
-      std::size_t i = static_cast<std::size_t>(SlotHash(FoldKey(fromKeys[k])) >> shift_);
-      while (keys[i] != EMPTY) i = (i + 1) & (used_ - 1);
-      keys[i] = fromKeys[k];
-      std::memcpy(sums + i * width, fromSums + k * width, width * sizeof(std::uint64_t));
+    Key* slotKeys = ArrayOf<Key>(slotKeys_);
+    std::uint32_t* slotStates = ArrayOf<std::uint32_t>(slotStates_);
+    std::fill(slotKeys, slotKeys + used_, EMPTY);
+    for (std::size_t k = 0; k < size_; ++k) {
+      std::size_t i = static_cast<std::size_t>(SlotHash(FoldKey(keys_[k])) >> shift_);
+      while (slotKeys[i] != EMPTY) i = (i + 1) & (used_ - 1);
+      slotKeys[i] = keys_[k];
+      slotStates[i] = static_cast<std::uint32_t>(k);
     }
     return MemoryRefusal::None;
   }
@@ -311,11 +305,14 @@ class MergeTable {
   std::uint64_t limit_;
   int lanes_;
   bool reached_ = false;
-  LeanBlock keys_, residues_;
+  LeanBlock slotKeys_, slotStates_;
   std::size_t capacity_ = 0;  // slots allocated
   std::size_t used_ = 0;      // slots in use, a power of two
-  std::size_t size_ = 0;
+  std::size_t size_ = 0;      // states entered
   int shift_ = 64;
+  Key* keys_ = nullptr;  // the arrays of the part being written
+  std::uint64_t* residues_ = nullptr;
+  std::size_t most_ = 0;
 };
 
 // Returns the number of partition bits for the next frontier from a frontier of n states.
@@ -328,14 +325,18 @@ int PartitionBits(std::size_t n, std::size_t bytesPerState, int threads) {
   return bits;
 }
 
-// Returns the bytes of the slabs for a step from n states on the threads: a
-// power of two, with about eight slabs of successors a thread. One size
-// serves the successors and the states written, so that the slabs of
-// successors merged and of a frontier stepped from are taken again.
-std::size_t SlabBytesFor(std::size_t n, std::size_t keyBytes, int threads) {
+// Returns the bytes of the slabs for a step from n states on the threads
+// into the partitions, each state of `stateBytes`: a power of two, with
+// about eight slabs of successors a thread, and room for the states a
+// partition may write. One size serves the successors and the states
+// written, so that the slabs of successors merged and of a frontier stepped
+// from are taken again.
+std::size_t SlabBytesFor(std::size_t n, std::size_t keyBytes, std::size_t stateBytes, int threads, std::size_t partitions) {
   const std::size_t successorBytes = 2 * n * (keyBytes + sizeof(std::uint32_t));
+  const std::size_t partitionBytes = 2 * n / partitions * stateBytes;
   std::size_t slabBytes = std::size_t{64} << 10;
-  while (slabBytes < (std::size_t{4} << 20) && slabBytes * 8 * static_cast<std::size_t>(threads) < successorBytes)
+  while (slabBytes < (std::size_t{4} << 20) &&
+         (slabBytes * 8 * static_cast<std::size_t>(threads) < successorBytes || slabBytes < partitionBytes))
     slabBytes *= 2;
   return slabBytes;
 }
@@ -375,7 +376,8 @@ StepEnd StepCell(Frontier<Key>& from, Frontier<Key>& to, int cell, PassRun& run,
   using Chain = SuccessorChain<Key, Tag>;
   std::size_t blockCapacity = 64;
   while (blockCapacity < 8192 && blockCapacity * 4 * static_cast<std::size_t>(threads) * partitions < 2 * n) blockCapacity *= 2;
-  run.slabBytes = std::max({run.slabBytes, SlabBytesFor(n, sizeof(Key), threads), Chain::BlockBytes(blockCapacity)});
+  run.slabBytes = std::max({run.slabBytes, SlabBytesFor(n, sizeof(Key), width * sizeof(std::uint64_t), threads, partitions),
+                            Chain::BlockBytes(blockCapacity)});
   const std::size_t slabBytes = run.slabBytes;
   std::vector<Chain> chains(static_cast<std::size_t>(threads) * partitions);
   std::atomic<std::size_t> nextPart{0};
@@ -440,7 +442,15 @@ StepEnd StepCell(Frontier<Key>& from, Frontier<Key>& to, int cell, PassRun& run,
       // grows should they be more.
       std::size_t successors = 0;
       for (int u = 0; u < threads; ++u) successors += chains[static_cast<std::size_t>(u) * partitions + q].Total();
-      MemoryRefusal refusal = table.Reset(std::max(n >> bits, successors / 2));
+      if (successors == 0) continue;
+      // The part is written in room for every successor, its end given back after.
+      MemoryRefusal refusal = MemoryRefusal::None;
+      Key* partKeys = reinterpret_cast<Key*>(keyArena.Carve(successors * sizeof(Key), refusal));
+      auto* partResidues = partKeys == nullptr ? nullptr
+                                               : reinterpret_cast<std::uint64_t*>(
+                                                     residueArena.Carve(successors * width * sizeof(std::uint64_t), refusal));
+      if (partResidues == nullptr) return run.Refuse(refusal);
+      refusal = table.Reset(std::max(n >> bits, successors / 2), partKeys, partResidues, successors);
       if (refusal != MemoryRefusal::None) return run.Refuse(refusal);
       for (int u = 0; u < threads; ++u) {
         Chain& chain = chains[static_cast<std::size_t>(u) * partitions + q];
@@ -478,8 +488,9 @@ StepEnd StepCell(Frontier<Key>& from, Frontier<Key>& to, int cell, PassRun& run,
         reached.store(true, std::memory_order_relaxed);
         return;
       }
-      refusal = table.WriteInto(to.parts[q], keyArena, residueArena);
-      if (refusal != MemoryRefusal::None) return run.Refuse(refusal);
+      to.parts[q] = FrontierPart<Key>{partKeys, partResidues, table.Size()};
+      keyArena.Keep(table.Size() * sizeof(Key));
+      residueArena.Keep(table.Size() * width * sizeof(std::uint64_t));
     }
   });
   if (run.halt) {
@@ -565,7 +576,7 @@ CountOutcome RunPass(PassRun& run, std::vector<std::uint64_t>& residues) {
   StepEnd end = StepCells<Key, LANES, true>(frontier, cell, run);
   std::size_t held = 1;  // the lanes the frontier holds
   if (end == StepEnd::Reached) {
-    const MemoryRefusal refusal = Widen(frontier, width, run.budget, std::max(run.slabBytes, SlabBytesFor(frontier.States(), sizeof(Key), 1)));
+    const MemoryRefusal refusal = Widen(frontier, width, run.budget, run.slabBytes);
     if (refusal != MemoryRefusal::None)
       return refusal == MemoryRefusal::Budget ? CountOutcome::OverBudget : CountOutcome::SystemRefused;
     held = width;
