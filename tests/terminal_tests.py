@@ -11,7 +11,7 @@ Groups:
                         terminal is given back (normal screen, cursor shown,
                         modes as they were) and the program ends by the signal.
   signals_during_batch  the same while a sampler's long batch runs (Ctrl-C
-                        twice within a second).
+                        twice: the second once the first has ended the batch).
   batch_stop            Ctrl-C once in a batch at a terminal: the batch's
                         report for the trials so far, and the dialogue goes
                         on; Ctrl-C at a question, or with answers from a
@@ -33,7 +33,9 @@ Groups:
                         program started at that size shows.
   suspend_and_resume    (tmux, bash) Ctrl-Z in the picture gives the terminal
                         back, fg takes it again and redraws it whole; Ctrl-Z
-                        during a long batch: the rate leaves out the stop.
+                        during a long batch: the rate leaves out the stop (the
+                        time the line counts as run is at most the time since
+                        the batch began less the stop, at any load).
   key_finishes_drawing  a key without Enter finishes a slow drawing and is
                         used up; the picture stays until Enter. Answers from a
                         pipe are never used up by the drawing.
