@@ -28,6 +28,8 @@ class LargestWeights {
 
   // Takes the weights kept by another set; the capacity becomes the larger of the two.
   void Merge(const LargestWeights& other) {
+    // A floor set for a smaller capacity bounds too high for a larger one: it waits for the next cut.
+    if (other.capacity_ > capacity_) floor_ = 0;
     capacity_ = std::max(capacity_, other.capacity_);
     for (const double x : other.kept_) Add(x);
   }

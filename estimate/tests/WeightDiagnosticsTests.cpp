@@ -165,5 +165,21 @@ TEST(LargestWeightsTest, KeepsTheLargestOfAnySplitInAnyOrder) {
   EXPECT_TRUE(none.Descending().empty());
 }
 
+// A set that has already cut its surplus, merged with one of a larger capacity, keeps the
+// largest of both at the larger capacity: what it cut below its old floor is no bound any more.
+TEST(LargestWeightsTest, AMergeIntoALargerCapacityKeepsTheLargestOfBoth) {
+  LargestWeights small(2);
+  for (const double x : {10.0, 9.0, 1.0, 1.0}) small.Add(x);  // cut to 10 and 9
+  LargestWeights large(5);
+  for (const double x : {6.0, 7.0, 8.0, 5.0, 8.5}) large.Add(x);
+  LargestWeights merged = small;
+  merged.Merge(large);
+  EXPECT_EQ(merged.Capacity(), 5U);
+  EXPECT_EQ(merged.Descending(), (std::vector<double>{10, 9, 8.5, 8, 7}));
+  // And in the other order.
+  large.Merge(small);
+  EXPECT_EQ(large.Descending(), (std::vector<double>{10, 9, 8.5, 8, 7}));
+}
+
 }  // namespace
 }  // namespace estimate
