@@ -53,11 +53,7 @@ BatchProgress::BatchProgress(Console& console)
     : console_(console),
       active_(console.OnTerminal()),
       line_(
-          active_,
-          [&console](std::string_view text) {
-            console.Write(text);
-            console.Flush();
-          },
+          active_, [&console](std::string_view text) { console.Write(text); },
           [] { return TerminalColumns(STDOUT_FILENO); }) {}
 
 void BatchProgress::Start(std::int64_t batchLimit) {
@@ -71,8 +67,10 @@ void BatchProgress::Start(std::int64_t batchLimit) {
 }
 
 void BatchProgress::Refresh() {
-  if (line_.Due())
-    line_.Show(Text(done_, batchLimit_, line_.Seconds(), BatchStopsAllowed(), line_.Columns()));
+  if (!line_.Due()) return;
+  line_.Show(Text(done_, batchLimit_, line_.Seconds(), BatchStopsAllowed(), line_.Columns()));
+  // The line shows at once; its erasing goes out with the report after it.
+  console_.Flush();
 }
 
 void BatchProgress::Finish() {
