@@ -317,7 +317,8 @@ TEST(PlatformSdlWindowPauses, AKeyAClickOrTypedInputFinishesTheDrawingAtOnce) {
       graphics.Line(0, move, 100, move);
       graphics.Pause(LONG_PAUSE);
     }
-    EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
+    // Not one pause was waited out (ten would take five minutes), however slow the machine.
+    EXPECT_LT(Clock::now() - start, SdlGraphics::PAUSE_UNIT * LONG_PAUSE);
     // A key or a click is used up by the drawing: the finished picture stays
     // until Enter. Only closing the window also ends the wait that follows.
     graphics.BeforeWait();
@@ -356,11 +357,13 @@ TEST(PlatformSdlWindowPauses, ALineTypedAtTheTerminalFinishesTheDrawingAndIsUsed
   pollfd typed{terminal, POLLIN, 0};
   ASSERT_EQ(::poll(&typed, 1, 5000), 1);  // the line has reached the terminal's reader
   const auto start = std::chrono::steady_clock::now();
+  constexpr std::int64_t LONG_PAUSE = 60000;  // half a minute
   for (int move = 0; move < 10; ++move) {
     graphics.Line(0, move, 100, move);
-    graphics.Pause(60000);
+    graphics.Pause(LONG_PAUSE);
   }
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  // Not one pause was waited out (ten would take five minutes), however slow the machine.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, SdlGraphics::PAUSE_UNIT * LONG_PAUSE);
   graphics.BeforeWait();
   EXPECT_FALSE(graphics.WhileWaiting());
   EXPECT_EQ(::poll(&typed, 1, 0), 0) << "the line that finished the drawing is still there to read";
