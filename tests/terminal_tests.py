@@ -1203,7 +1203,7 @@ def virtual_display():
     try:
         number = b""
         while not number.endswith(b"\n"):
-            ready, _, _ = select.select([read_end], [], [], 20)
+            ready, _, _ = select.select([read_end], [], [], STEP_TIMEOUT)
             check(ready, "Xvfb gave no display number")
             chunk = os.read(read_end, 16)
             check(chunk, "Xvfb ended at its start")
