@@ -497,8 +497,8 @@ def batch_stop(paths):
             done = int(PROGRESS_BYTES.findall(program.output[since:])[-1][0])
             program.send(b"\x03")
             at = program.expect(NO_LARGER[name], at)
-            # The report's lines may come in more than one read: its count is waited for.
-            program.expect(COUNT_LINE, at)
+            # The report's lines may come in more than one read: its whole count is waited for.
+            program.expect(re.compile(COUNT_LINE.pattern + rb"\D"), at)
             count = COUNT_LINE.search(program.output, at)
             check(count and int(count.group(1)) >= done, "the report counts %r trials, the line showed %d" %
                   (count and count.group(1), done))
