@@ -165,29 +165,19 @@ const std::array<Real, 3>& DeadEndWalk::PatternWeighed(std::size_t pattern) {
 // unvisited set; only the path goes to memory.
 void DeadEndWalk::WalkOneTrial() {
   std::fill_n(path.begin(), TARGET + 1, NO_NODE);
-  gridwalks::PathEntries entries{path.data()};
-  const gridwalks::FixedGrid grid;
-  const auto finish = [this](const auto& outcome) {
-    pathLength = static_cast<std::int16_t>(outcome.length);
-    currentNode = static_cast<std::int16_t>(outcome.node);
-    visited = gridwalks::Without(gridwalks::GRID_BITS, outcome.open);
-    deadEnd = outcome.stuck;
-    targetReached = !outcome.stuck;
-  };
-  if (xCheckedOnce) {
-    gridwalks::Ran2Thresholds draw(ran2, divisors.data());
-    const auto outcome = gridwalks::RunWalk<gridwalks::WalkKind::DeadEnd>(grid, engineSteps.data(), draw, entries);
-    finish(outcome);
-    x = Real::Of(outcome.x);  // X only grew: past the range now if it ever was
-  } else {
-    // As Step does: the probabilities on the pattern's first use, then
-    // Choose, then the division, each with its own checks.
-    gridwalks::CheckedRan2 draw([this](std::size_t pattern) -> const auto& { return PatternWeighed(pattern); },
-                                [this](Real p0, Real p1) { return Choose(p0, p1); });
-    const auto outcome = gridwalks::RunWalk<gridwalks::WalkKind::DeadEnd>(grid, engineSteps.data(), draw, entries);
-    finish(outcome);
-    x = outcome.x;
-  }
+  // Without the thresholds, as Step does: the probabilities on the pattern's
+  // first use, then Choose, then the division, each with its own checks.
+  x = gridwalks::RunDialogueTrial<gridwalks::WalkKind::DeadEnd>(
+      xCheckedOnce, engineSteps.data(), ran2, divisors.data(),
+      [this](std::size_t pattern) -> const auto& { return PatternWeighed(pattern); },
+      [this](Real p0, Real p1) { return Choose(p0, p1); }, path.data(),
+      [this](const auto& walk) {
+        pathLength = static_cast<std::int16_t>(walk.length);
+        currentNode = static_cast<std::int16_t>(walk.node);
+        visited = gridwalks::Without(gridwalks::GRID_BITS, walk.open);
+        deadEnd = walk.stuck;
+        targetReached = !walk.stuck;
+      });
 }
 
 }  // namespace deadwalk

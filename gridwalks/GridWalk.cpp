@@ -258,28 +258,18 @@ void GridWalk::WalkOneTrial() {
 // available set; only the path goes to memory.
 void GridWalk::WalkOnEngine() {
   std::fill_n(path_.begin(), TARGET_NODE + 1, NO_NODE);
-  gridwalks::PathEntries entries{path_.data()};
-  const gridwalks::FixedGrid grid;
-  const auto finish = [this](const auto& outcome) {
-    pathLength_ = static_cast<std::int16_t>(outcome.length);
-    currentNode_ = TARGET_NODE;
-    availableBits_ = outcome.open;
-    closed_ = false;
-  };
-  if (xCheckedOnce_) {
-    gridwalks::Ran2Thresholds draw(ran2_, divisors_.data());
-    const auto outcome = gridwalks::RunWalk<gridwalks::WalkKind::Pruned>(grid, engineSteps_.data(), draw, entries);
-    finish(outcome);
-    weight_ = Real::Of(outcome.x);  // X only grew: past the range now if it ever was
-  } else {
-    // As Step does: the probabilities on the pattern's first use, then
-    // Choose, then the division, each with its own checks.
-    gridwalks::CheckedRan2 draw([this](std::size_t pattern) -> const auto& { return PatternWeighed(pattern); },
-                                [this](Real p0, Real p1) { return Choose(p0, p1); });
-    const auto outcome = gridwalks::RunWalk<gridwalks::WalkKind::Pruned>(grid, engineSteps_.data(), draw, entries);
-    finish(outcome);
-    weight_ = outcome.x;
-  }
+  // Without the thresholds, as Step does: the probabilities on the pattern's
+  // first use, then Choose, then the division, each with its own checks.
+  weight_ = gridwalks::RunDialogueTrial<gridwalks::WalkKind::Pruned>(
+      xCheckedOnce_, engineSteps_.data(), ran2_, divisors_.data(),
+      [this](std::size_t pattern) -> const auto& { return PatternWeighed(pattern); },
+      [this](Real p0, Real p1) { return Choose(p0, p1); }, path_.data(),
+      [this](const auto& walk) {
+        pathLength_ = static_cast<std::int16_t>(walk.length);
+        currentNode_ = TARGET_NODE;
+        availableBits_ = walk.open;
+        closed_ = false;
+      });
 }
 
 }  // namespace pathwalk

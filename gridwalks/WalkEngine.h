@@ -398,4 +398,29 @@ EngineOutcome<typename Grid::Set, typename Draw::Number> RunWalk(const Grid& gri
   return {x, length, target, open, false};
 }
 
+// Runs one trial of a dialogue's walk of kind K on the 11 by 11 grid, writing
+// its path to the entries from entry 0, and returns X as the checked real:
+// with RAN2's integer thresholds when the bias lets X be checked once, at the
+// end, else through the walk's own Choose with every check at every step
+// (weigh and choose as for CheckedRan2). finish(outcome) is told the rest of
+// the outcome first, so that the walk's state is set as the reference form
+// leaves it before X's range is checked (X only grew: past the range at the
+// end if it ever was).
+template <WalkKind K, class Step, class Weigh, class Choose, class Finish>
+platform::Real RunDialogueTrial(bool checksXOnce, const Step* steps, Ran2& ran2, const SlotWeights* divisors, Weigh weigh,
+                                Choose choose, std::int16_t* path, Finish finish) {
+  PathEntries entries{path};
+  const FixedGrid grid;
+  if (checksXOnce) {
+    Ran2Thresholds draw(ran2, divisors);
+    const auto walk = RunWalk<K>(grid, steps, draw, entries);
+    finish(walk);
+    return platform::Real::Of(walk.x);
+  }
+  CheckedRan2 draw(weigh, choose);
+  const auto walk = RunWalk<K>(grid, steps, draw, entries);
+  finish(walk);
+  return walk.x;
+}
+
 }  // namespace gridwalks
