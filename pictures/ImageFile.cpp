@@ -1,6 +1,8 @@
 #include "ImageFile.h"
 
 #include <cairo-svg.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -35,15 +37,25 @@ FileSink OpenSink(const std::string& file) {
   return sink;
 }
 
+// Removes a file that could not be written whole, so that no cut-off picture is left to look like
+// one; only a regular file (not a device such as /dev/full, nor what a link points to).
+void RemoveUnfinished(const std::string& file) {
+  struct stat status {};
+  if (::lstat(file.c_str(), &status) == 0 && S_ISREG(status.st_mode)) ::unlink(file.c_str());
+}
+
 // Flushes and closes the sink's file; throws FileWriteError naming the first
-// error of the writes, the flush or the close.
+// error of the writes, the flush or the close, and removes the unfinished file.
 void CloseSink(const std::string& file, FileSink& sink) {
   errno = 0;
   if (std::fflush(sink.file) != 0 && sink.error == 0) sink.error = errno != 0 ? errno : EIO;
   errno = 0;
   if (std::fclose(sink.file) != 0 && sink.error == 0) sink.error = errno != 0 ? errno : EIO;
   sink.file = nullptr;
-  if (sink.error != 0) throw FileWriteError(file + ": " + std::strerror(sink.error));
+  if (sink.error != 0) {
+    RemoveUnfinished(file);
+    throw FileWriteError(file + ": " + std::strerror(sink.error));
+  }
 }
 
 // Runs the drawing on a new context of the surface.
@@ -86,6 +98,7 @@ void WriteImage(const std::string& file, ImageFormat format, int width, int heig
   // A failed write is named by its errno; any other failure by Cairo's words.
   if (status != CAIRO_STATUS_SUCCESS && sink.error == 0) {
     std::fclose(sink.file);
+    RemoveUnfinished(file);
     throw FileWriteError(file + ": " + cairo_status_to_string(status));
   }
   CloseSink(file, sink);

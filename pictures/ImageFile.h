@@ -2,7 +2,8 @@
 // Files that the programs write beside their output: a drawing made with
 // Cairo as SVG or PNG (the same drawing calls give either form), and a text
 // file. A file that cannot be made or written (a missing directory, a full
-// disk) is reported as a FileWriteError that names the file and the reason.
+// disk) is reported as a FileWriteError that names the file and the reason,
+// and a regular file that could not be written whole is removed again.
 
 #include <cairo.h>
 

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -186,6 +189,45 @@ TEST(WriteImage, FullDeviceAndMissingDirectoryAreNamedWithTheirReason) {
     EXPECT_EQ(WriteProblem([&] { WriteTextFile(c.file, "{}\n"); }), expected);
   }
   EXPECT_EQ(WriteProblem([&] { WriteImage(directory.Path() + "/ok.png", ImageFormat::Png, 64, 48, draw); }), "");
+}
+
+// A file cut off by a write that fails part of the way (here at the process's file size limit,
+// as a full disk would) is removed again: no cut-off picture is left to look like one.
+TEST(WriteImage, AFileCutOffByAFailedWriteIsRemoved) {
+  const auto draw = [](cairo_t* context) {
+    cairo_set_source_rgb(context, 1, 1, 1);
+    cairo_paint(context);
+    cairo_set_source_rgb(context, 0, 0, 0);
+    for (int k = 0; k < 400; ++k) {
+      cairo_move_to(context, k, (k * 37) % 480);
+      cairo_line_to(context, (k * 53) % 640, 479 - k);
+    }
+    cairo_stroke(context);
+  };
+  pictures_testing::TempDirectory directory;
+  ASSERT_FALSE(directory.Path().empty());
+  constexpr rlim_t LIMIT = 4096;  // bytes: far less than each file below
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  ASSERT_TRUE(saved.rlim_max == RLIM_INFINITY || saved.rlim_max > LIMIT);
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead
+  rlimit small = saved;
+  small.rlim_cur = LIMIT;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const std::string svg = directory.Path() + "/cut.svg", png = directory.Path() + "/cut.png",
+                    text = directory.Path() + "/cut.json";
+  const std::string svgProblem = WriteProblem([&] { WriteImage(svg, ImageFormat::Svg, 640, 480, draw); });
+  const std::string pngProblem = WriteProblem([&] { WriteImage(png, ImageFormat::Png, 640, 480, draw); });
+  const std::string textProblem = WriteProblem([&] { WriteTextFile(text, std::string(3 * LIMIT, 'x')); });
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_EQ(svgProblem, svg + ": File too large");
+  EXPECT_EQ(pngProblem, png + ": File too large");
+  EXPECT_EQ(textProblem, text + ": File too large");
+  for (const std::string& file : {svg, png, text}) EXPECT_FALSE(fs::exists(file)) << file << " was left behind";
+  // Within the limit, the same files are written and kept.
+  WriteTextFile(text, "{}\n");
+  EXPECT_TRUE(fs::exists(text));
 }
 
 }  // namespace
