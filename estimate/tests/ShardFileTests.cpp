@@ -13,7 +13,9 @@
 namespace estimate {
 namespace {
 
-constexpr std::uint64_t TRIALS = 6 * BLOCK_TRIALS + 99;
+// Seven blocks, the last a short one; five in the sanitizer build, still more than four shards
+// need and fewer than nine.
+constexpr std::uint64_t TRIALS = (platform::SANITIZED_BUILD ? 4 : 6) * BLOCK_TRIALS + 99;
 
 RunParameters Parameters() {
   RunParameters p;
