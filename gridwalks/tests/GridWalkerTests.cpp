@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -116,29 +117,40 @@ INSTANTIATE_TEST_SUITE_P(Grids, GridWalkerAgreement,
                          });
 
 // The first step leaves the corner by one of its two neighbours, both one
-// step further from the target, with probability 1/2 whatever the bias.
+// step further from the target, with probability 1/2 whatever the bias; a
+// draw of exactly 1/2 takes slot 1 in the pruned walk (u >= p0) and slot 0 in
+// the dead-end walk (u <= p0), and so do the doubles beside it on their
+// sides. On a grid of each of the walker's kinds of node set: the dialogues'
+// 11 by 11, two words 11 columns wide and not, and more than two words.
 TEST(GridWalkerSteps, FirstStepHalvesTheChanceOnEveryGrid) {
-  for (const WalkKind kind : {WalkKind::Pruned, WalkKind::DeadEnd}) {
-    for (const double bias : {-0.9, 0.7}) {
-      const GridWalker walker(kind, 6, 4, bias);
-      for (const double u : {0.0, 0.49, 0.51, 0.99}) {
-        // The walk's later steps go where a draw of u sends them; only the first matters here.
-        int draws = 0;
-        auto source = [&draws, u]() {
-          ++draws;
-          return u;
-        };
-        std::vector<int> path;
-        const auto outcome = walker.Run(source, path);
-        ASSERT_GE(path.size(), 2u);
-        // Slot 0 is the node to the right for the pruned walk, the one below for the dead-end walk.
-        if (kind == WalkKind::Pruned)
-          EXPECT_EQ(path[1], u < 0.5 ? 1 : 4) << u;
-        else
-          EXPECT_EQ(path[1], u <= 0.5 ? 4 : 1) << u;
-        EXPECT_GE(draws, 1);
-        if (!outcome.deadEnd) {
-          EXPECT_GE(outcome.x, 2.0);
+  const double below = std::nextafter(0.5, 0.0), above = std::nextafter(0.5, 1.0);
+  const struct {
+    int rows, cols;
+  } GRIDS[] = {{6, 4}, {11, 11}, {6, 11}, {11, 6}, {40, 20}};
+  for (const auto& grid : GRIDS) {
+    for (const WalkKind kind : {WalkKind::Pruned, WalkKind::DeadEnd}) {
+      for (const double bias : {-0.9, 0.7}) {
+        const GridWalker walker(kind, grid.rows, grid.cols, bias);
+        for (const double u : {0.0, 0.49, below, 0.5, above, 0.51, 0.99}) {
+          SCOPED_TRACE(testing::Message() << grid.rows << "x" << grid.cols << " bias " << bias << " u " << u);
+          // The walk's later steps go where a draw of u sends them; only the first matters here.
+          int draws = 0;
+          auto source = [&draws, u]() {
+            ++draws;
+            return u;
+          };
+          std::vector<int> path;
+          const auto outcome = walker.Run(source, path);
+          ASSERT_GE(path.size(), 2u);
+          // Slot 0 is the node to the right for the pruned walk, the one below for the dead-end walk.
+          if (kind == WalkKind::Pruned)
+            EXPECT_EQ(path[1], u < 0.5 ? 1 : grid.cols);
+          else
+            EXPECT_EQ(path[1], u <= 0.5 ? grid.cols : 1);
+          EXPECT_GE(draws, 1);
+          if (!outcome.deadEnd) {
+            EXPECT_GE(outcome.x, 2.0);
+          }
         }
       }
     }
