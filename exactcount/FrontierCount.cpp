@@ -154,7 +154,8 @@ struct PassRun {
   int pass;
   int passes;
   std::uint64_t exactLimit = 0;  // the least of the primes: counts below it are their own residues
-  std::size_t slabBytes = 0;     // of the slabs of the steps so far: it only grows, so that freed slabs fit the next
+  std::size_t slabBytes = std::size_t{64} << 10;  // of the slabs of the steps so far: it only grows, so that freed slabs fit the next
+  bool wholeFirst = true;        // the first cells hold the counts whole, in one word
   CountOutcome stop = CountOutcome::Done;
   std::atomic<bool> halt{false};
   std::atomic<int> refusal{static_cast<int>(MemoryRefusal::None)};
@@ -550,9 +551,9 @@ MemoryRefusal Widen(Frontier<Key>& frontier, std::size_t lanes, MemoryBudget& bu
   return MemoryRefusal::None;
 }
 
-// Runs the pass over every cell, the first ones with exact counts in one
-// lane for as long as every count stays below each prime of the pass, then
-// with the residues; returns the outcome and, when done, sets the residues
+// Runs the pass over every cell, the first ones (when run.wholeFirst) with
+// exact counts in one lane for as long as every count stays below each
+// prime of the pass, then with the residues; returns the outcome and, when done, sets the residues
 // of the paths.
 template <typename Key, int LANES>
 CountOutcome RunPass(PassRun& run, std::vector<std::uint64_t>& residues) {
@@ -573,7 +574,7 @@ CountOutcome RunPass(PassRun& run, std::vector<std::uint64_t>& residues) {
   }
   run.widest = std::max<std::size_t>(run.widest, 1);
   int cell = 0;
-  StepEnd end = StepCells<Key, LANES, true>(frontier, cell, run);
+  StepEnd end = run.wholeFirst ? StepCells<Key, LANES, true>(frontier, cell, run) : StepEnd::Reached;
   std::size_t held = 1;  // the lanes the frontier holds
   if (end == StepEnd::Reached) {
     const MemoryRefusal refusal = Widen(frontier, width, run.budget, run.slabBytes);
@@ -623,10 +624,12 @@ ResidueRun ResiduesOnPlan(const CellPlan& plan, const std::vector<int>& primeInd
   std::uint64_t stepped = 0;
   const int all = static_cast<int>(primeIndices.size());
   int perPass = limits.primesPerPass > 0 ? std::min(limits.primesPerPass, all) : all;
+  bool wholeFirst = true;
   for (int done = 0; done < all && result.outcome == CountOutcome::Done;) {
     const int remaining = all - done;
     const int passes = result.passes + (remaining + perPass - 1) / perPass;
     PassRun run{plan, limits, budget, pool, {}, stepped, result.widestStates, result.passes + 1, passes};
+    run.wholeFirst = wholeFirst;
     for (int k = done; k < done + std::min(perPass, remaining); ++k)
       run.primes.push_back(table[static_cast<std::size_t>(primeIndices[static_cast<std::size_t>(k)])]);
     run.exactLimit = *std::min_element(run.primes.begin(), run.primes.end());
@@ -640,6 +643,13 @@ ResidueRun ResiduesOnPlan(const CellPlan& plan, const std::vector<int>& primeInd
     if ((outcome == CountOutcome::OverBudget || outcome == CountOutcome::SystemRefused) && perPass > 1) {
       // Memory first: the same primes again, fewer at a time.
       perPass = (perPass + 1) / 2;
+      continue;
+    }
+    if ((outcome == CountOutcome::OverBudget || outcome == CountOutcome::SystemRefused) && wholeFirst) {
+      // Whole counts file 8 bytes a successor, and step a cell again when
+      // one reaches the least prime, so they hold more than one residue a
+      // pass does: one residue a pass from the first cell on.
+      wholeFirst = false;
       continue;
     }
     result.outcome = outcome;

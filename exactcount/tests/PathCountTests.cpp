@@ -254,6 +254,23 @@ TEST(PathCount, ABudgetTooSmallForAllPrimesRunsInPasses) {
   EXPECT_EQ(passes.count, all.count);
 }
 
+TEST(PathCount, ABudgetTooSmallForWholeCountsRunsOneResidueAPass) {
+  // The first cells of 12x12 hold their counts whole, in one word, and file
+  // them with every successor; that takes more than one residue a pass from
+  // the first cell on, which 5 MiB still holds.
+  constexpr std::uint64_t BUDGET = std::uint64_t{5} << 20;
+  const CountRun whole = CountPaths(12, 12, PathSet::AllPaths, ThreadsAndPasses(1, 1));
+  ASSERT_EQ(whole.outcome, CountOutcome::Done);
+  ASSERT_GT(whole.peakBytes, BUDGET) << "the fixture no longer needs more than the budget: choose a smaller one";
+  CountLimits limits = ThreadsAndPasses(1, 0);
+  limits.maxMemoryBytes = BUDGET;
+  const CountRun run = CountPaths(12, 12, PathSet::AllPaths, limits);
+  ASSERT_EQ(run.outcome, CountOutcome::Done);
+  EXPECT_EQ(run.count, mpz_class("182413291514248049241470885236"));
+  EXPECT_EQ(run.passes, run.primes);
+  EXPECT_LE(run.peakBytes, BUDGET);
+}
+
 TEST(PathCount, RefusesGridsOutsideItsLimits) {
   for (const auto& [rows, columns] : std::vector<std::pair<int, int>>{{0, 5}, {5, 0}, {-1, 3}, {33, 33}, {2, 513}})
     EXPECT_THROW(CountPaths(rows, columns, PathSet::AllPaths, CountLimits{}), std::invalid_argument) << rows << "x" << columns;
