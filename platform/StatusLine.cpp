@@ -74,7 +74,9 @@ void StatusLine::Show(std::string_view text) {
 
 void StatusLine::Erase(bool always) {
   if (!shown_ && !(always && active_)) return;
-  write_("\r" + std::string(CLEAR_TO_END));
+  std::string line = "\r";
+  line += CLEAR_TO_END;
+  write_(line);
   shown_ = false;
 }
 
