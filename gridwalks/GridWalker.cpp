@@ -27,21 +27,22 @@ double CheckedBias(double bias) {
 // kind i + 1 draws by weighing i. The dead-end walk's "u past a bound" is
 // u > bound, which for doubles is u >= the next double above the bound, so
 // both walks' steps pick by the engine's one rule.
+// The bounds go in as their OrderKeys, as UniformThresholds compares them.
 template <int NODE_BITS>
-std::vector<EngineStep<double, NODE_BITS>> EngineSteps(const StepTable& table, WalkKind kind) {
-  using Step = EngineStep<double, NODE_BITS>;
+std::vector<EngineStep<std::uint64_t, NODE_BITS>> EngineSteps(const StepTable& table, WalkKind kind) {
+  using Step = EngineStep<std::uint64_t, NODE_BITS>;
   constexpr double BEYOND = std::numeric_limits<double>::infinity();
-  const auto bound = [kind](double b) { return kind == WalkKind::DeadEnd ? std::nextafter(b, BEYOND) : b; };
+  const auto bound = [kind](double b) { return OrderKey(kind == WalkKind::DeadEnd ? std::nextafter(b, BEYOND) : b); };
   std::vector<Step> steps;
   steps.reserve(table.entries.size());
   for (const StepEntry& entry : table.entries) {
     const std::array<int, MAX_CHOICES> nodes = {entry.Choice(0), entry.Choice(1), entry.Choice(2)};
     switch (entry.Kind()) {
-      case StepEntry::DEAD_END: steps.push_back(MakeStep<double, NODE_BITS>(nodes, 1, STUCK, 0, 0)); break;
-      case StepEntry::CROWDED: steps.push_back(MakeStep<double, NODE_BITS>(nodes, 1, CROWDED, 0, 0)); break;
-      case StepEntry::FORCED: steps.push_back(MakeStep<double, NODE_BITS>(nodes, 1, MOVE_ON, 0, 0)); break;
+      case StepEntry::DEAD_END: steps.push_back(MakeStep<std::uint64_t, NODE_BITS>(nodes, 1, STUCK, 0, 0)); break;
+      case StepEntry::CROWDED: steps.push_back(MakeStep<std::uint64_t, NODE_BITS>(nodes, 1, CROWDED, 0, 0)); break;
+      case StepEntry::FORCED: steps.push_back(MakeStep<std::uint64_t, NODE_BITS>(nodes, 1, MOVE_ON, 0, 0)); break;
       case StepEntry::DRAWN:
-        steps.push_back(MakeStep<double, NODE_BITS>(nodes, std::isinf(entry.secondBound) ? 2 : 3, static_cast<std::uint8_t>(entry.WeighingIndex() + 1),
+        steps.push_back(MakeStep<std::uint64_t, NODE_BITS>(nodes, std::isinf(entry.secondBound) ? 2 : 3, static_cast<std::uint8_t>(entry.WeighingIndex() + 1),
                                                bound(entry.firstBound), bound(entry.secondBound)));
         break;
     }

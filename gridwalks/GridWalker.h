@@ -75,8 +75,8 @@ class GridWalker {
 
  private:
   // The engine's steps of a grid whose nodes fit a byte (up to 128 nodes) or two bytes.
-  using SmallStep = EngineStep<double, 8>;
-  using WideStep = EngineStep<double, 16>;
+  using SmallStep = EngineStep<std::uint64_t, 8>;
+  using WideStep = EngineStep<std::uint64_t, 16>;
 
   // Returns the outcome of one walk, telling trace every node the walk enters.
   template <class Source, class Trace>

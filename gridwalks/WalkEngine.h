@@ -26,6 +26,7 @@
 // reference form that this loop is tested against step for step.
 
 #include <array>
+#include <bit>
 #include <cassert>
 #include <concepts>
 #include <cstdint>
@@ -264,12 +265,20 @@ concept PeekingSource = requires(Source& source) {
   source.Take(true);
 };
 
-// Uniforms in [0, 1) from source against double thresholds, X multiplied by
-// the reciprocals of the probabilities: the estimate mode's trials.
+// Returns a key of a double that orders as the double does for every value
+// but NaN: the bits of a value above 0 (which order as integers as their
+// doubles do), 0 for any other. The estimate compares its uniforms with its
+// thresholds as these keys, an integer comparison, shorter on the walk's chain
+// of dependent steps than a comparison of doubles.
+inline std::uint64_t OrderKey(double value) { return value > 0 ? std::bit_cast<std::uint64_t>(value) : 0; }
+
+// Uniforms in [0, 1) from source against thresholds (the OrderKey of the
+// double bounds), X multiplied by the reciprocals of the probabilities: the
+// estimate mode's trials.
 template <class Source>
 class UniformThresholds {
  public:
-  using Threshold = double;
+  using Threshold = std::uint64_t;  // OrderKey of the bound
   using Number = double;
   // A peeking source has the value before the step is looked up, so the
   // choice is known at once and only its window is read.
@@ -288,7 +297,8 @@ class UniformThresholds {
     } else if (step.Kind() != MOVE_ON) {
       u = source_();
     }
-    const unsigned k = static_cast<unsigned>(u >= step.first) + static_cast<unsigned>(u >= step.second);
+    const std::uint64_t key = OrderKey(u);
+    const unsigned k = static_cast<unsigned>(key >= step.first) + static_cast<unsigned>(key >= step.second);
     x *= factors_[step.Kind()][k];
     return k;
   }
