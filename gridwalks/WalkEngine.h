@@ -265,11 +265,12 @@ concept PeekingSource = requires(Source& source) {
   source.Take(true);
 };
 
-// Returns a key of a double that orders as the double does for every value
-// but NaN: the bits of a value above 0 (which order as integers as their
-// doubles do), 0 for any other. The estimate compares its uniforms with its
-// thresholds as these keys, an integer comparison, shorter on the walk's chain
-// of dependent steps than a comparison of doubles.
+// Returns the integer key of a double: its bits when it lies above 0 (bits
+// that order as integers as their doubles do), else 0. For u at or above 0
+// and any t but NaN, OrderKey(u) >= OrderKey(t) exactly when u >= t. The
+// estimate compares its uniforms with its thresholds as these keys, an
+// integer comparison, shorter on the walk's chain of dependent steps than a
+// comparison of doubles.
 inline std::uint64_t OrderKey(double value) { return value > 0 ? std::bit_cast<std::uint64_t>(value) : 0; }
 
 // Uniforms in [0, 1) from source against thresholds (the OrderKey of the

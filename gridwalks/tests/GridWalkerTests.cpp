@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "GridWalker.h"
 #include "WalkReference.h"
@@ -159,6 +160,19 @@ TEST(GridWalkerSteps, FirstStepHalvesTheChanceOnEveryGrid) {
 
 // One walker serves several threads at once: each thread's walks are those
 // the walker gives the same draws alone.
+// The keys the estimate compares its uniforms and thresholds by decide as the
+// doubles do: at ties, beside them, at 0 and -0, below 0 and beyond 1.
+TEST(GridWalkerSteps, ThresholdKeysCompareAsTheDoubles) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double uniforms[] = {0.0, std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::min(), 0.25,
+                             std::nextafter(0.5, 0.0), 0.5, std::nextafter(0.5, 1.0), 1 - 0x1.0p-53};
+  std::vector<double> thresholds = {-inf, -1.0, -0.0, 1.0, std::nextafter(1.0, 2.0), inf};
+  thresholds.insert(thresholds.end(), std::begin(uniforms), std::end(uniforms));
+  for (const double u : uniforms)
+    for (const double t : thresholds)
+      EXPECT_EQ(gridwalks::OrderKey(u) >= gridwalks::OrderKey(t), u >= t) << u << " against " << t;
+}
+
 TEST(GridWalkerThreads, WalksAtOnceAreTheWalksOneByOne) {
   for (const WalkKind kind : {WalkKind::Pruned, WalkKind::DeadEnd}) {
     const GridWalker walker(kind, 9, 13, 0.4);
