@@ -71,30 +71,31 @@ RunResult RunBlocks(const Walker& walker, const RunSetup& setup, const std::atom
   std::condition_variable allDone;
   int running = std::max(1, setup.jobs);
 
-  // Runs the trials of one block and returns their sums.
-  const auto runBlock = [&](std::uint64_t block) {
-    RunSums sums = RunSums::ForRun(plan.trials);
+  // Runs the trials of one block and returns their sums, adding them through the thread's adder.
+  const auto runBlock = [&](std::uint64_t block, TrialSumsAdder& adder) {
+    adder.Restart(RunSums::ForRun(plan.trials));
     const std::uint64_t first = plan.FirstTrial(block);
     const std::uint64_t count = plan.BlockTrials(block);
     for (std::uint64_t k = 0; k < count; ++k) {
       TrialUniforms uniforms(seed, first + k);
       const auto outcome = walker.Run(uniforms);
-      sums.Add(outcome.x, outcome.length, outcome.freeNodes, outcome.deadEnd);
-      if (traced && block == 0 && ((k + 1) & k) == 0 && k + 1 < count) collector.LeadingPoint(sums);
+      adder.Add(outcome.x, outcome.length, outcome.freeNodes, outcome.deadEnd);
+      if (traced && block == 0 && ((k + 1) & k) == 0 && k + 1 < count) collector.LeadingPoint(adder.Sums());
       if ((k + 1) % PROGRESS_STRIDE == 0) trialsDone.fetch_add(PROGRESS_STRIDE, std::memory_order_relaxed);
     }
     trialsDone.fetch_add(count % PROGRESS_STRIDE, std::memory_order_relaxed);
-    return sums;
+    return adder.Take();
   };
 
   // Takes blocks until none is left, the run is stopped or a thread failed.
   const auto work = [&] {
     try {
+      TrialSumsAdder adder;
       while (!stop.load(std::memory_order_relaxed) && !failed.load(std::memory_order_relaxed)) {
         const std::uint64_t j = nextBlock.fetch_add(1);
         if (j >= shardBlocks) break;
         const std::uint64_t block = plan.ShardBlock(j);
-        collector.BlockDone(block, runBlock(block));
+        collector.BlockDone(block, runBlock(block, adder));
       }
     } catch (...) {
       const std::lock_guard lock(doneMutex);

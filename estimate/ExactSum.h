@@ -37,6 +37,8 @@ struct SplitDouble {
 
 class ExactSum {
  public:
+  __extension__ typedef unsigned __int128 Uint128;
+
   static constexpr int LOWEST_BIT_EXPONENT = -2148;
   static constexpr int WORDS = 67;  // 4288 bits: up to 2^2139
 
@@ -55,6 +57,10 @@ class ExactSum {
   void AddSquare(const SplitDouble& value) {
     const Uint128 square = static_cast<Uint128>(value.mantissa) * value.mantissa;
     AddShifted(static_cast<std::uint64_t>(square), static_cast<std::uint64_t>(square >> 64), 2 * value.exponent);
+  }
+  // Adds value * 2^exponent exactly, for exponent >= LOWEST_BIT_EXPONENT.
+  void AddScaled(Uint128 value, int exponent) {
+    AddShifted(static_cast<std::uint64_t>(value), static_cast<std::uint64_t>(value >> 64), exponent);
   }
   // Adds another sum; throws std::overflow_error should the total leave the range.
   void Merge(const ExactSum& other);
@@ -75,8 +81,6 @@ class ExactSum {
   friend bool operator==(const ExactSum&, const ExactSum&) = default;
 
  private:
-  __extension__ typedef unsigned __int128 Uint128;
-
   // Adds the 128-bit integer (high, low) times 2^exponent; exponent >= LOWEST_BIT_EXPONENT.
   void AddShifted(std::uint64_t low, std::uint64_t high, int exponent) {
     const int position = exponent - LOWEST_BIT_EXPONENT;

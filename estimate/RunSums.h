@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
+#include "BinnedSums.h"
 #include "ExactSum.h"
 #include "LargestWeights.h"
 #include "WeightDiagnostics.h"
@@ -41,22 +43,29 @@ struct RunSums {
 
   // Adds one trial.
   void Add(double x, int length, int freeNodes, bool deadEnd) {
-    ++trials;
-    if (deadEnd) {
-      ++deadEnds;
-      return;
-    }
-    if (!std::isfinite(x)) {
-      ++beyondRange;
-      return;
-    }
-    if (x > maxX) maxX = x;
+    if (!Count(x, deadEnd)) return;
     const SplitDouble split(x);
     sumX.Add(split);
     sumX2.AddSquare(split);
     sumXFree.AddProduct(split, static_cast<std::uint32_t>(freeNodes));
     sumXLength.AddProduct(split, static_cast<std::uint32_t>(length));
+  }
+
+  // Counts one trial everywhere but in the four exact sums, and returns
+  // whether its X goes into them (a finite X of a trial that reached the target).
+  bool Count(double x, bool deadEnd) {
+    ++trials;
+    if (deadEnd) {
+      ++deadEnds;
+      return false;
+    }
+    if (!std::isfinite(x)) {
+      ++beyondRange;
+      return false;
+    }
+    if (x > maxX) maxX = x;
     if (x > 0) largestX.Add(x);
+    return true;
   }
 
   // Adds the trials of another set.
@@ -73,6 +82,45 @@ struct RunSums {
   }
 
   friend bool operator==(const RunSums&, const RunSums&) = default;
+};
+
+// Adds trials to sums as RunSums::Add does, to the same bits, but puts the
+// four exact sums' terms in bins first (BinnedSums.h) and adds the bins to
+// the sums when they are asked for: far fewer additions into the long
+// fixed-point sums. The bins take about 130 KB, so one adder serves many
+// blocks of a thread in turn.
+class TrialSumsAdder {
+ public:
+  // Starts again from the given sums, with nothing pending.
+  void Restart(RunSums start) {
+    Flush();  // empties the bins; what they held belonged to the sums replaced
+    sums_ = std::move(start);
+  }
+
+  // Adds one trial.
+  void Add(double x, int length, int freeNodes, bool deadEnd) {
+    if (!sums_.Count(x, deadEnd)) return;
+    bins_.Add(SplitDouble(x), static_cast<std::uint32_t>(freeNodes), static_cast<std::uint32_t>(length));
+    if (bins_.Full()) [[unlikely]] Flush();
+  }
+
+  // Returns the sums of every trial added since the start.
+  const RunSums& Sums() {
+    Flush();
+    return sums_;
+  }
+  // Returns the same, moved out: the adder must be restarted before it adds again.
+  RunSums Take() {
+    Flush();
+    return std::move(sums_);
+  }
+
+ private:
+  // Adds the pending terms into the sums.
+  void Flush() { bins_.FlushInto(sums_.sumX, sums_.sumX2, sums_.sumXFree, sums_.sumXLength); }
+
+  RunSums sums_;
+  BinnedSums bins_;
 };
 
 }  // namespace estimate

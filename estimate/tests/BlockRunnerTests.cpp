@@ -75,6 +75,21 @@ TEST(BlockRunnerTest, ATrialsNumbersDependOnItsIndexAndTheSeedOnly) {
   EXPECT_EQ(seen.size(), 5U);
 }
 
+TEST(BlockRunnerTest, TheRunsSumsAreThoseOfEachTrialAddedInTurn) {
+  // Each trial from its own uniforms, added one by one into the exact sums: the runner, with its
+  // sums gathered in bins, must give the same bits.
+  constexpr std::uint64_t trials = 2 * BLOCK_TRIALS + 37;
+  RunSums expected = RunSums::ForRun(trials);
+  const FakeWalker walker;
+  for (std::uint64_t i = 0; i < trials; ++i) {
+    TrialUniforms uniforms(SEED, i);
+    const FakeOutcome outcome = walker.Run(uniforms);
+    expected.Add(outcome.x, outcome.length, outcome.freeNodes, outcome.deadEnd);
+  }
+  EXPECT_EQ(RunFake(trials, 1).sums, expected);
+  EXPECT_EQ(RunFake(trials, 3).sums, expected);
+}
+
 TEST(BlockRunnerTest, PeekingAtATrialsNumbersTakesTheSameStream) {
   // Over more numbers than a walk on 11 by 11 draws: a peek shows the number
   // a call would return, again until it is taken, and skipped peeks take nothing.
