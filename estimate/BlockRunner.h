@@ -76,9 +76,9 @@ RunResult RunBlocks(const Walker& walker, const RunSetup& setup, const std::atom
     adder.Restart(RunSums::ForRun(plan.trials));
     const std::uint64_t first = plan.FirstTrial(block);
     const std::uint64_t count = plan.BlockTrials(block);
+    TrialSequence sequence(seed, first);
     for (std::uint64_t k = 0; k < count; ++k) {
-      TrialUniforms uniforms(seed, first + k);
-      const auto outcome = walker.Run(uniforms);
+      const auto outcome = walker.Run(sequence.Next());
       adder.Add(outcome.x, outcome.length, outcome.freeNodes, outcome.deadEnd);
       if (traced && block == 0 && ((k + 1) & k) == 0 && k + 1 < count) collector.LeadingPoint(adder.Sums());
       if ((k + 1) % PROGRESS_STRIDE == 0) trialsDone.fetch_add(PROGRESS_STRIDE, std::memory_order_relaxed);

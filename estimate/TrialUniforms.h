@@ -15,6 +15,7 @@
 #include <Random123/philox.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "PlatformRandom.h"
@@ -23,6 +24,7 @@ namespace estimate {
 
 class TrialUniforms {
  public:
+  TrialUniforms() = default;  // a placeholder, to be assigned the uniforms of a trial
   TrialUniforms(std::uint64_t seed, std::uint64_t trial) : key_{{seed}}, trial_(trial) {
     const r123::Philox2x64::ctr_type words = r123::Philox2x64()({{trial_, 0}}, key_);
     state_ = {platform::SplitMix64(words.v[0]), platform::SplitMix64(words.v[0] + GOLDEN),
@@ -68,10 +70,40 @@ class TrialUniforms {
     return ToUnit(result);
   }
 
-  r123::Philox2x64::key_type key_;
-  std::uint64_t trial_;
+  r123::Philox2x64::key_type key_{};
+  std::uint64_t trial_ = 0;
   std::array<std::uint64_t, 4> state_{};  // the small generator's state
   double next_ = 0;                       // the stream's next number
+};
+
+// The uniforms of consecutive trials, made BATCH at a time: each trial's
+// Philox call and seeding is a long chain of dependent multiplications, and
+// the chains of a batch, independent of one another, overlap where one
+// trial's alone would hold up the first step of its walk.
+class TrialSequence {
+ public:
+  static constexpr std::size_t BATCH = 16;
+
+  TrialSequence(std::uint64_t seed, std::uint64_t firstTrial) : seed_(seed), trial_(firstTrial) {}
+
+  // Returns the uniforms of the next trial of the sequence, valid until the next call.
+  TrialUniforms& Next() {
+    if (index_ == BATCH) Refill();
+    return batch_[index_++];
+  }
+
+ private:
+  // Makes the uniforms of the next BATCH trials.
+  void Refill() {
+    for (std::size_t k = 0; k < BATCH; ++k) batch_[k] = TrialUniforms(seed_, trial_ + k);
+    trial_ += BATCH;
+    index_ = 0;
+  }
+
+  std::uint64_t seed_;
+  std::uint64_t trial_;           // the trial of the next batch
+  std::array<TrialUniforms, BATCH> batch_{};
+  std::size_t index_ = BATCH;     // the next of batch_ to hand out
 };
 
 }  // namespace estimate

@@ -77,7 +77,7 @@ TEST(BlockRunnerTest, ATrialsNumbersDependOnItsIndexAndTheSeedOnly) {
 
 TEST(BlockRunnerTest, TheRunsSumsAreThoseOfEachTrialAddedInTurn) {
   // Each trial from its own uniforms, added one by one into the exact sums: the runner, with its
-  // sums gathered in bins, must give the same bits.
+  // uniforms made a batch at a time and its sums gathered in bins, must give the same bits.
   constexpr std::uint64_t trials = 2 * BLOCK_TRIALS + 37;
   RunSums expected = RunSums::ForRun(trials);
   const FakeWalker walker;
@@ -88,6 +88,18 @@ TEST(BlockRunnerTest, TheRunsSumsAreThoseOfEachTrialAddedInTurn) {
   }
   EXPECT_EQ(RunFake(trials, 1).sums, expected);
   EXPECT_EQ(RunFake(trials, 3).sums, expected);
+}
+
+TEST(BlockRunnerTest, ASequenceHandsOutEachTrialsOwnUniforms) {
+  // Across several batches and from a start that is not a batch's: trial k's numbers, as made alone.
+  constexpr std::uint64_t first = 1000003;
+  TrialSequence sequence(SEED, first);
+  for (std::uint64_t k = 0; k < 3 * TrialSequence::BATCH + 5; ++k) {
+    TrialUniforms& handed = sequence.Next();
+    TrialUniforms alone(SEED, first + k);
+    for (int draw = 0; draw < 3; ++draw) ASSERT_EQ(handed(), alone()) << k;
+    EXPECT_EQ(handed.NumberAt(9), alone.NumberAt(9)) << k;
+  }
 }
 
 TEST(BlockRunnerTest, PeekingAtATrialsNumbersTakesTheSameStream) {
