@@ -133,10 +133,9 @@ struct PlugWeights {
   }
 };
 
-// Returns the threshold τ with sum min(1, v / τ) = keep over the priorities
-// v, more than `keep` of them, whose `keep` largest come first; +inf when the
-// others have no weight left at all.
-double Threshold(const std::vector<double>& priorities, std::size_t keep) {
+}  // namespace
+
+double ThinningThreshold(const std::vector<double>& priorities, std::size_t keep) {
   double tail = 0;
   for (std::size_t i = keep; i < priorities.size(); ++i) tail += priorities[i];
   double top = 0;
@@ -156,11 +155,21 @@ double Threshold(const std::vector<double>& priorities, std::size_t keep) {
     }
     if (pass > 0 && above <= large) break;
     large = above;
-    if (large >= keep || rest <= 0) return INFINITY;
+    if (large >= keep || rest <= 0) {
+      // The rest weighs nothing beside the largest (it is zero, or lost in
+      // their rounding), so τ is the least of them: they are kept as they
+      // are, and the rest is sampled as ever. An infinite τ would keep none.
+      double least = INFINITY;
+      for (std::size_t i = 0; i < keep; ++i)
+        if (priorities[i] > 0) least = std::min(least, priorities[i]);
+      return least;
+    }
     tau = rest / static_cast<double>(keep - large);
   }
   return tau;
 }
+
+namespace {
 
 // Cuts the states down to about `keep` without bias: each state with
 // priority v >= τ stays as it is, each other one stays with probability v / τ
@@ -179,7 +188,7 @@ void Thin(std::vector<State<Key>>& states, std::size_t keep, double uniform, con
   }
   std::nth_element(priorities.begin(), priorities.begin() + static_cast<std::ptrdiff_t>(keep - 1), priorities.end(),
                    std::greater<double>());
-  const double tau = Threshold(priorities, keep);
+  const double tau = ThinningThreshold(priorities, keep);
   double mark = uniform;
   std::size_t kept = 0;
   for (const State<Key>& state : states) {

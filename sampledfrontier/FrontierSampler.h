@@ -14,8 +14,10 @@
 // Memory: about 4 * K states of two words each (three with a frontier of more
 // than 32 plugs), whatever the grid's height.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "CellPlan.h"
 #include "FrontierKey.h"
@@ -36,6 +38,14 @@ struct SampledRun {
   int thinnedCells = 0;  // the cells after which states were dropped
   std::size_t widestStates = 0;  // the most states held after a cell, before thinning
 };
+
+// Returns the threshold τ with sum min(1, v / τ) = keep over the priorities
+// v, more than `keep` of them, whose `keep` largest come first (in any
+// order) and are the only ones that may reach τ. Where the others weigh
+// nothing beside those (zero, or below their rounding), it is the least
+// positive of the `keep` largest, so that all of those stay; +inf only when
+// every priority is 0.
+double ThinningThreshold(const std::vector<double>& priorities, std::size_t keep);
 
 // Returns one run on the plan keeping `keep` (at least 1) states, its
 // states packed in keys of the given type, which must hold the plan's width

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -136,6 +137,62 @@ TEST(FrontierSampler, RefusesGridsAndKeepsOutOfRange) {
   EXPECT_THROW(FrontierSampler(PathSet::AllPaths, 5, 5, 0), std::invalid_argument);
   EXPECT_THROW(FrontierSampler(PathSet::AllPaths, 5, 5, MAX_KEEP + 1), std::invalid_argument);
   EXPECT_NO_THROW(FrontierSampler(PathSet::AllPaths, 32, 32, MAX_KEEP));
+}
+
+// Returns sum min(1, v / tau) over the priorities: the states a threshold keeps on average.
+double ExpectedKept(const std::vector<double>& priorities, double tau) {
+  double kept = 0;
+  for (double v : priorities) kept += std::min(1.0, v / tau);
+  return kept;
+}
+
+TEST(ThinningThreshold, KeepsTheGivenNumberOnAverage) {
+  struct Case {
+    std::vector<double> priorities;  // the `keep` largest first, in any order
+    std::size_t keep;
+  };
+  const Case cases[] = {
+      {{4, 3, 2, 1}, 2},            // none reaches τ
+      {{100, 1, 1, 1, 1}, 2},       // one stays as it is
+      {{1, 3, 2, 0.5, 0.25}, 3},    // the largest unsorted
+      {{1e10, 1, 1}, 1},            // far apart, but the rest still shows
+      {{2, 2, 2, 1, 1, 1, 1}, 3},
+  };
+  for (const Case& c : cases) {
+    const double tau = ThinningThreshold(c.priorities, c.keep);
+    ASSERT_TRUE(std::isfinite(tau)) << "keep " << c.keep;
+    EXPECT_NEAR(ExpectedKept(c.priorities, tau), static_cast<double>(c.keep), 1e-9 * static_cast<double>(c.keep))
+        << "keep " << c.keep << ", tau " << tau;
+    for (std::size_t i = c.keep; i < c.priorities.size(); ++i) EXPECT_LT(c.priorities[i], tau);
+  }
+}
+
+// Where the rest weighs nothing beside the largest (zero, or lost in their
+// rounding), every one of the largest stays, and nothing of zero weight:
+// an infinite threshold here kept no state at all, so the run counted 0.
+TEST(ThinningThreshold, KeepsTheLargestWhenTheRestWeighsNothing) {
+  struct Case {
+    std::vector<double> priorities;
+    std::size_t keep;
+  };
+  const Case cases[] = {
+      {{5, 1, 1e-20}, 2},       // 1 + 1e-20 rounds to 1
+      {{1, 1, 1e-300}, 2},      // equal largest, the rest lost in their sum
+      {{7, 1e-17}, 1},
+      {{3, 2, 0, 0}, 2},        // the rest is zero
+      {{0, 4, 0, 0}, 2},        // a zero among the largest
+  };
+  for (const Case& c : cases) {
+    const double tau = ThinningThreshold(c.priorities, c.keep);
+    ASSERT_TRUE(std::isfinite(tau)) << "keep " << c.keep << ", first " << c.priorities[0];
+    for (std::size_t i = 0; i < c.keep; ++i) {
+      if (c.priorities[i] > 0) {
+        EXPECT_GE(c.priorities[i], tau) << "priority " << c.priorities[i];
+      }
+    }
+    for (std::size_t i = c.keep; i < c.priorities.size(); ++i) EXPECT_LT(c.priorities[i], tau);
+  }
+  EXPECT_EQ(ThinningThreshold({0, 0, 0}, 2), INFINITY);
 }
 
 }  // namespace
