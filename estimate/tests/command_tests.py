@@ -86,7 +86,8 @@ def check(condition, message):
 
 def run(program, *args, **kwargs):
     """Runs the program with the arguments and returns the completed process (text)."""
-    return subprocess.run([program, *args], capture_output=True, text=True, timeout=TIMEOUT, **kwargs)
+    kwargs.setdefault("timeout", TIMEOUT)
+    return subprocess.run([program, *args], capture_output=True, text=True, **kwargs)
 
 
 def wait_until(condition, what):
@@ -280,8 +281,11 @@ def summary(programs):
         return
     program = programs["pathwalk"]
     cores = str(os.cpu_count() or 1)
-    busy = json.loads(run(program, "estimate", "--trials", "4e6", "--grid", "13x13", "--seed", "1", "--jobs", cores,
-                          "--json").stdout)
+    # A 13x13 trial takes tens of microseconds of CPU: 4e5 of them keep every core of a large
+    # machine busy for about as long as the count, and take minutes on one busy core (hence the
+    # longer backstop).
+    busy = json.loads(run(program, "estimate", "--trials", "4e5", "--grid", "13x13", "--seed", "1", "--jobs", cores,
+                          "--json", timeout=10 * TIMEOUT).stdout)
     check(busy.get("exact") == "64528039343270018963357185158482118", f"13x13 on {cores} jobs: {busy}")
     wide = json.loads(run(program, "estimate", "--trials", "1000", "--grid", "14x14", "--seed", "1", "--json").stdout)
     check("exact" not in wide, f"14x14 has an exact count: {wide}")
