@@ -11,28 +11,17 @@ namespace {
 
 // From this size a block is mapped on its own (and kept for reuse when freed).
 constexpr std::size_t MAP_FROM_BYTES = std::size_t{64} << 10;
-// From this size a mapped block is aligned to a huge page, and asks for huge pages.
-constexpr std::size_t HUGE_PAGE_BYTES = std::size_t{1} << 21;
 
-// Returns anonymous memory of the bytes, from a huge page's bound when
-// they fill one, or nullptr.
-void* MapAligned(std::size_t bytes) {
+// Returns anonymous memory of the bytes, or nullptr: from a huge page's
+// bound when they fill one (HUGE_PAGE_BYTES), from the budget's reserved
+// range where it has room.
+void* MapAligned(MemoryBudget& budget, std::size_t bytes) {
   if (bytes < HUGE_PAGE_BYTES) {
     void* small = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     return small == MAP_FAILED ? nullptr : small;
   }
-  void* mapped = mmap(nullptr, bytes + HUGE_PAGE_BYTES, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (mapped == MAP_FAILED) return nullptr;
-  const auto start = reinterpret_cast<std::uintptr_t>(mapped);
-  const std::uintptr_t aligned = (start + HUGE_PAGE_BYTES - 1) / HUGE_PAGE_BYTES * HUGE_PAGE_BYTES;
-  if (aligned > start) munmap(mapped, aligned - start);
-  const std::uintptr_t end = start + bytes + HUGE_PAGE_BYTES;
-  if (end > aligned + bytes) munmap(reinterpret_cast<void*>(aligned + bytes), end - aligned - bytes);
-  void* data = reinterpret_cast<void*>(aligned);
-#ifdef MADV_HUGEPAGE
-  madvise(data, bytes, MADV_HUGEPAGE);
-#endif
-  return data;
+  void* reserved = budget.FreshAddresses(bytes);
+  return reserved != nullptr ? reserved : MapHugePages(bytes, 0);
 }
 
 }  // namespace
@@ -61,7 +50,7 @@ MemoryRefusal LeanBlock::Allocate(MemoryBudget& budget, std::size_t bytes) {
     while (!budget.Take(bytes))
       if (!budget.DropKept()) return MemoryRefusal::Budget;
     for (;;) {
-      data = mapped ? MapAligned(bytes) : std::malloc(bytes);
+      data = mapped ? MapAligned(budget, bytes) : std::malloc(bytes);
       if (data != nullptr || !budget.DropKept()) break;
     }
     if (data == nullptr) {
