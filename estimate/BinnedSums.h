@@ -7,6 +7,10 @@
 // The integers in a bin are exact, so the sums hold exactly the same bits as
 // adding every X into them directly, in any order.
 //
+// There are bins for the exponents of X from 2^-12 to about 2^245 (a walk's
+// X is at least 1): 16 KB, little enough for every thread of a run. An X
+// outside them is for the caller to add directly (Holds).
+//
 // A bin's square grows by less than 2^106 for each X (a mantissa has up to
 // 53 bits), so up to 2^22 values fit it without overflow: Full() says when
 // that many are pending, and the owner flushes then.
@@ -15,7 +19,6 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "ExactSum.h"
 
@@ -25,9 +28,12 @@ class BinnedSums {
  public:
   static constexpr std::uint32_t MAX_PENDING = std::uint32_t{1} << 22;
 
-  BinnedSums() : bins_(BINS) {}
+  // Returns true when x (split already) has a bin.
+  static bool Holds(const SplitDouble& x) {
+    return static_cast<unsigned>(x.exponent - LOWEST_EXPONENT) < static_cast<unsigned>(BINS);
+  }
 
-  // Adds the terms of a finite x >= 0 (split already) with its free nodes and steps.
+  // Adds the terms of a finite x >= 0 (split already, Holds(x)) with its free nodes and steps.
   void Add(const SplitDouble& x, std::uint32_t freeNodes, std::uint32_t length) {
     const auto index = static_cast<std::size_t>(x.exponent - LOWEST_EXPONENT);
     Bin& bin = bins_[index];
@@ -66,9 +72,9 @@ class BinnedSums {
  private:
   using Uint128 = ExactSum::Uint128;
 
-  // SplitDouble's exponents: -1074 (subnormals and the lowest normals) to 971.
-  static constexpr int LOWEST_EXPONENT = -1074;
-  static constexpr std::size_t BINS = 971 - LOWEST_EXPONENT + 1;
+  // The exponents with bins (as SplitDouble's: X is mantissa * 2^exponent, the mantissa of up to 53 bits).
+  static constexpr int LOWEST_EXPONENT = -64;
+  static constexpr std::size_t BINS = 256;
 
   // The integers of one exponent, each to be scaled by 2^exponent (the square by 2^(2 exponent)).
   struct Bin {
@@ -78,7 +84,7 @@ class BinnedSums {
     Uint128 length = 0;
   };
 
-  std::vector<Bin> bins_;                      // by exponent - LOWEST_EXPONENT
+  std::array<Bin, BINS> bins_{};                        // by exponent - LOWEST_EXPONENT
   std::array<std::uint64_t, (BINS + 63) / 64> used_{};  // the bins holding anything
   std::uint32_t pending_ = 0;                  // values added since the last flush
 };

@@ -43,12 +43,7 @@ struct RunSums {
 
   // Adds one trial.
   void Add(double x, int length, int freeNodes, bool deadEnd) {
-    if (!Count(x, deadEnd)) return;
-    const SplitDouble split(x);
-    sumX.Add(split);
-    sumX2.AddSquare(split);
-    sumXFree.AddProduct(split, static_cast<std::uint32_t>(freeNodes));
-    sumXLength.AddProduct(split, static_cast<std::uint32_t>(length));
+    if (Count(x, deadEnd)) AddToSums(SplitDouble(x), length, freeNodes);
   }
 
   // Counts one trial everywhere but in the four exact sums, and returns
@@ -66,6 +61,13 @@ struct RunSums {
     if (x > maxX) maxX = x;
     if (x > 0) largestX.Add(x);
     return true;
+  }
+  // Adds a counted trial's X (split already) to the four exact sums.
+  void AddToSums(const SplitDouble& x, int length, int freeNodes) {
+    sumX.Add(x);
+    sumX2.AddSquare(x);
+    sumXFree.AddProduct(x, static_cast<std::uint32_t>(freeNodes));
+    sumXLength.AddProduct(x, static_cast<std::uint32_t>(length));
   }
 
   // Adds the trials of another set.
@@ -87,8 +89,8 @@ struct RunSums {
 // Adds trials to sums as RunSums::Add does, to the same bits, but puts the
 // four exact sums' terms in bins first (BinnedSums.h) and adds the bins to
 // the sums when they are asked for: far fewer additions into the long
-// fixed-point sums. The bins take about 130 KB, so one adder serves many
-// blocks of a thread in turn.
+// fixed-point sums. An X without a bin goes into the sums at once. One adder
+// serves the blocks of a thread in turn.
 class TrialSumsAdder {
  public:
   // Starts again from the given sums, with nothing pending.
@@ -100,7 +102,12 @@ class TrialSumsAdder {
   // Adds one trial.
   void Add(double x, int length, int freeNodes, bool deadEnd) {
     if (!sums_.Count(x, deadEnd)) return;
-    bins_.Add(SplitDouble(x), static_cast<std::uint32_t>(freeNodes), static_cast<std::uint32_t>(length));
+    const SplitDouble split(x);
+    if (!BinnedSums::Holds(split)) [[unlikely]] {
+      sums_.AddToSums(split, length, freeNodes);
+      return;
+    }
+    bins_.Add(split, static_cast<std::uint32_t>(freeNodes), static_cast<std::uint32_t>(length));
     if (bins_.Full()) [[unlikely]] Flush();
   }
 

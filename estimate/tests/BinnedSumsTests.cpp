@@ -56,12 +56,15 @@ TEST(BinnedSumsTest, TheBinsGiveTheExactSumsBitForBit) {
     std::string name;
     std::vector<Trial> trials;
   } cases[] = {
-      {"subnormals and the lowest normals (one bin)",
+      {"subnormals and the lowest normals (without bins)",
        {{DBL_TRUE_MIN, 1, 2, false}, {3 * DBL_TRUE_MIN, 5, 1000, false}, {largestSubnormal, 1023, 1, false},
         {DBL_MIN, 7, 7, false}, {std::nextafter(DBL_MIN, 1.0), 2, 3, false}, {0, 4, 4, false}}},
       {"the top of the range",
        {{DBL_MAX, 1023, 1023, false}, {DBL_MAX, 1, 0, false}, {std::nextafter(DBL_MAX, 0.0), 9, 1, false},
         {DBL_MAX / 3, 2, 2, false}, {1e308, 0, 1023, false}}},
+      {"the edges of the bins: their lowest and highest exponents and the doubles beside them",
+       {{0x1p-12, 3, 3, false}, {std::nextafter(0x1p-12, 0.0), 5, 5, false}, {std::nextafter(0x1p244, 0.0), 7, 1, false},
+        {0x1p244, 1, 7, false}, {0x1.8p-12, 2, 9, false}}},
       {"the lowest and the top together, with 1 between",
        {{DBL_TRUE_MIN, 1, 1, false}, {DBL_MAX, 1, 1, false}, {1, 1, 1, false}, {DBL_TRUE_MIN, 3, 3, false}}},
       {"dead ends and weights beyond the range are counted apart",
