@@ -1,8 +1,11 @@
 #pragma once
 // Runs the blocks of a run (or of one shard) on a number of threads. Each
-// thread takes the next block from a shared counter, runs its trials in
-// order, each with its own numbers (TrialUniforms), and hands the block's
-// sums to the collector. Since every sum is exact, the result is the same
+// thread takes the next block from a shared counter, runs its trials, each
+// with its own numbers (TrialUniforms), and hands the block's sums to the
+// collector. A walker that can interleave its walks (InterleavingWalker) runs
+// a block's trials that way, ending them out of their order; only the first
+// block of a traced run, whose sums at 2^k trials need the trials in order,
+// runs them one by one. Since every sum is exact, the result is the same
 // bits for any number of threads and any order of finishing.
 //
 // Once `stop` is set, no further block is started; the blocks under way are
@@ -51,6 +54,13 @@ struct RunProgress {
 
 inline constexpr std::uint64_t PROGRESS_STRIDE = 1024;  // trials between updates of the shared count
 
+// A walker that can also run many trials with their walks interleaved (as
+// GridWalker::RunInterleaved does), each trial drawing from its own uniforms.
+template <class Walker>
+concept InterleavingWalker = requires(const Walker& walker, std::uint64_t count) {
+  walker.RunInterleaved(count, [](std::uint64_t) -> TrialUniforms& { throw 0; }, [](std::uint64_t, const auto&) {});
+};
+
 // Runs the blocks of setup.plan with walker and returns the sums. Calls progress on the calling
 // thread every platform::PROGRESS_REFRESH_EVERY while the threads run. Rethrows the first exception a thread threw.
 // When the system refuses to start all setup.jobs threads, the run goes on with those started
@@ -77,10 +87,25 @@ RunResult RunBlocks(const Walker& walker, const RunSetup& setup, const std::atom
     const std::uint64_t first = plan.FirstTrial(block);
     const std::uint64_t count = plan.BlockTrials(block);
     TrialSequence sequence(seed, first);
+    const bool leadingPoints = traced && block == 0;
+    if constexpr (InterleavingWalker<Walker>) {
+      // The sums are the same in any order of the trials, the leading points are not.
+      if (!leadingPoints) {
+        std::uint64_t ended = 0;
+        walker.RunInterleaved(
+            count, [&](std::uint64_t) -> TrialUniforms& { return sequence.Next(); },
+            [&](std::uint64_t, const auto& outcome) {
+              adder.Add(outcome.x, outcome.length, outcome.freeNodes, outcome.deadEnd);
+              if (++ended % PROGRESS_STRIDE == 0) trialsDone.fetch_add(PROGRESS_STRIDE, std::memory_order_relaxed);
+            });
+        trialsDone.fetch_add(count % PROGRESS_STRIDE, std::memory_order_relaxed);
+        return adder.Take();
+      }
+    }
     for (std::uint64_t k = 0; k < count; ++k) {
       const auto outcome = walker.Run(sequence.Next());
       adder.Add(outcome.x, outcome.length, outcome.freeNodes, outcome.deadEnd);
-      if (traced && block == 0 && ((k + 1) & k) == 0 && k + 1 < count) collector.LeadingPoint(adder.Sums());
+      if (leadingPoints && ((k + 1) & k) == 0 && k + 1 < count) collector.LeadingPoint(adder.Sums());
       if ((k + 1) % PROGRESS_STRIDE == 0) trialsDone.fetch_add(PROGRESS_STRIDE, std::memory_order_relaxed);
     }
     trialsDone.fetch_add(count % PROGRESS_STRIDE, std::memory_order_relaxed);

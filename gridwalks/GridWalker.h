@@ -23,8 +23,11 @@
 // Run is const and keeps its state in locals: one walker may serve any
 // number of threads at once.
 
+#include <array>
 #include <cassert>
 #include <concepts>
+#include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "GridGeometry.h"
@@ -64,6 +67,30 @@ class GridWalker {
     path.clear();
     PathTrace trace{path};
     return RunTraced(next, trace);
+  }
+
+  // Runs count walks: walk i draws from the uniforms that uniformsOf(i)
+  // returns, called for i = 0, 1, 2, ... in turn as the walks begin, and
+  // done(i, outcome) is told each walk's outcome when it ends, in the order
+  // they end. Each walk is the one Run gives from the same uniforms. The
+  // dead-end walk on 11 by 11 runs two at a time with their steps
+  // interleaved (RunWalksInterleaved), where it measured faster; any other
+  // walk runs one after another (the pruned walk's larger step measured
+  // slower interleaved).
+  template <class UniformsOf, class Done>
+  void RunInterleaved(std::uint64_t count, UniformsOf uniformsOf, Done done) const {
+    if (kind_ == WalkKind::DeadEnd && pairs_ && grid_.rows == ROW_BITS && grid_.columns == ROW_BITS) {
+      using Source = std::remove_cvref_t<decltype(uniformsOf(std::uint64_t{0}))>;
+      using Draw = UniformThresholds<Source>;
+      std::array<Source, 2> sources{};
+      std::array<Draw, 2> draws = {Draw(sources[0], factors_.data()), Draw(sources[1], factors_.data())};
+      const auto start = [&](std::size_t lane, std::uint64_t i) { sources[lane] = uniformsOf(i); };
+      const auto tell = [&](std::uint64_t i, const auto& walk) { done(i, Outcome(walk)); };
+      RunWalksInterleaved<WalkKind::DeadEnd>(FixedGrid{}, smallSteps_.data(), std::array<Draw*, 2>{&draws[0], &draws[1]}, count,
+                                             start, tell);
+      return;
+    }
+    for (std::uint64_t i = 0; i < count; ++i) done(i, Run(uniformsOf(i)));
   }
 
   int Nodes() const { return grid_.nodes; }

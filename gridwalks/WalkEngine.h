@@ -348,34 +348,38 @@ struct EngineOutcome {
   bool stuck;  // the dead-end walk met a node with no open side
 };
 
-// Runs one walk of kind K on grid, each step from steps (StepIndex), drawing
-// and weighing by draw and telling trace every node entered. The pruned walk
-// keeps its open set closed (RingTest.h): closed at the start, since the grid
-// without a corner is joined, and after entering a node closed again unless
-// the ring test shows that nothing was cut off; it reads the windows about
-// all three choices while the draw decides among them (entering the choice
-// changes no place of the ring about it) when the draw says its value comes
-// late (READS_AHEAD), else only the one about the choice. The dead-end walk reads the open
-// sides about its node before each step.
-template <WalkKind K, class Grid, class Draw, class Step, class Trace>
-EngineOutcome<typename Grid::Set, typename Draw::Number> RunWalk(const Grid& grid, const Step* steps, Draw& draw,
-                                                                  Trace& trace) {
-  using Number = typename Draw::Number;
-  typename Grid::Set open = grid.Start();
-  const int target = grid.Target();
+// A walk of kind K between its steps: the node it stands on, the steps
+// taken, X, the open nodes and the open sides about the node. It starts at
+// node 0 with X = 1 and every other node open; Advance takes one step (see
+// RunWalk). Running walks a step at a time lets a caller interleave several
+// independent walks in one thread (RunWalksInterleaved).
+template <WalkKind K, class Grid, class Number>
+struct WalkLane {
+  typename Grid::Set open;
   int node = 0;
   int length = 0;
-  Number x = Draw::One();
-  trace.Enter(node);
-  unsigned sides = 0;
-  if constexpr (K == WalkKind::Pruned) sides = grid.Sides(grid.WindowAt(open, node));
-  for (;;) {
+  Number x;
+  unsigned sides = 0;  // the pruned walk's, read after each step for the next
+  bool stuck = false;  // the dead-end walk ended at a node with no open side
+
+  // A walk at its start, with X = one; tells trace the start node.
+  template <class Trace>
+  WalkLane(const Grid& grid, Number one, Trace& trace) : open(grid.Start()), x(one) {
+    trace.Enter(node);
+    if constexpr (K == WalkKind::Pruned) sides = grid.Sides(grid.WindowAt(open, node));
+  }
+
+  // Takes one step, drawing and weighing by draw and telling trace the node
+  // entered, and returns true when the walk has ended: on the target, or for
+  // the dead-end walk at a node with no open side (stuck, standing on it).
+  template <class Step, class Draw, class Trace>
+  bool Advance(const Grid& grid, int target, const Step* steps, Draw& draw, Trace& trace) {
     if constexpr (K == WalkKind::DeadEnd) sides = grid.Sides(grid.WindowAt(open, node));
     const Step& step = steps[StepIndex(node, sides)];
     if (step.Kind() >= STUCK) [[unlikely]] {
       if (K == WalkKind::DeadEnd && step.Kind() == STUCK) {
-        draw.Finish();
-        return {x, length, node, open, true};
+        stuck = true;
+        return true;
       }
       draw.Fail();
     }
@@ -394,19 +398,103 @@ EngineOutcome<typename Grid::Set, typename Draw::Number> RunWalk(const Grid& gri
       ++length;
       trace.Enter(next);
       grid.Remove(open, next);
-      if (next == target) break;
+      node = next;
+      if (next == target) return true;
       sides = grid.Sides(window);
       grid.Reclose(open, next, window, sides);
     } else {
       ++length;
       trace.Enter(next);
       grid.Remove(open, next);
-      if (next == target) break;
+      node = next;
+      if (next == target) return true;
     }
-    node = next;
+    return false;
+  }
+
+  // Returns the walk's outcome once it has ended.
+  EngineOutcome<typename Grid::Set, Number> Outcome() const { return {x, length, node, open, stuck}; }
+};
+
+// Runs one walk of kind K on grid, each step from steps (StepIndex), drawing
+// and weighing by draw and telling trace every node entered. The pruned walk
+// keeps its open set closed (RingTest.h): closed at the start, since the grid
+// without a corner is joined, and after entering a node closed again unless
+// the ring test shows that nothing was cut off; it reads the windows about
+// all three choices while the draw decides among them (entering the choice
+// changes no place of the ring about it) when the draw says its value comes
+// late (READS_AHEAD), else only the one about the choice. The dead-end walk reads the open
+// sides about its node before each step.
+template <WalkKind K, class Grid, class Draw, class Step, class Trace>
+EngineOutcome<typename Grid::Set, typename Draw::Number> RunWalk(const Grid& grid, const Step* steps, Draw& draw,
+                                                                  Trace& trace) {
+  WalkLane<K, Grid, typename Draw::Number> walk(grid, Draw::One(), trace);
+  const int target = grid.Target();
+  while (!walk.Advance(grid, target, steps, draw, trace)) {
   }
   draw.Finish();
-  return {x, length, target, open, false};
+  return walk.Outcome();
+}
+
+// Runs count walks of kind K on grid, two at a time with their steps
+// interleaved: each walk is one long chain of dependent steps, and two
+// chains side by side keep the processor busy where one leaves it waiting.
+// Walk i draws from lanes' draw for the lane it runs in: start(lane, i)
+// readies that lane's draw for walk i before it starts; done(i, outcome) is
+// told each outcome when its walk ends, in the order they end, which is not
+// the order of i.
+template <WalkKind K, class Grid, class Draw, class Step, class Start, class Done>
+void RunWalksInterleaved(const Grid& grid, const Step* steps, std::array<Draw*, 2> draws, std::uint64_t count,
+                         Start start, Done done) {
+  using Lane = WalkLane<K, Grid, typename Draw::Number>;
+  NoTrace trace;
+  const int target = grid.Target();
+  std::array<Lane, 2> lanes = {Lane(grid, Draw::One(), trace), Lane(grid, Draw::One(), trace)};
+  std::array<std::uint64_t, 2> walkOf{};  // the walk each lane runs
+  std::uint64_t begun = 0;
+  // Starts the next walk in a lane.
+  const auto begin = [&](std::size_t lane) {
+    walkOf[lane] = begun++;
+    start(lane, walkOf[lane]);
+    lanes[lane] = Lane(grid, Draw::One(), trace);
+  };
+  // Tells the outcome of a lane's walk, which has ended.
+  const auto end = [&](std::size_t lane) {
+    draws[lane]->Finish();
+    done(walkOf[lane], lanes[lane].Outcome());
+  };
+  if (count >= 2) {
+    begin(0);
+    begin(1);
+    for (;;) {
+      if (lanes[0].Advance(grid, target, steps, *draws[0], trace)) {
+        end(0);
+        if (begun == count) break;
+        begin(0);
+      }
+      if (lanes[1].Advance(grid, target, steps, *draws[1], trace)) {
+        end(1);
+        if (begun == count) {
+          // Lane 0's walk is the one left: it runs on alone.
+          while (!lanes[0].Advance(grid, target, steps, *draws[0], trace)) {
+          }
+          end(0);
+          return;
+        }
+        begin(1);
+      }
+    }
+    while (!lanes[1].Advance(grid, target, steps, *draws[1], trace)) {
+    }
+    end(1);
+    return;
+  }
+  if (count == 1) {
+    begin(0);
+    while (!lanes[0].Advance(grid, target, steps, *draws[0], trace)) {
+    }
+    end(0);
+  }
 }
 
 // Runs one trial of a dialogue's walk of kind K on the 11 by 11 grid, writing

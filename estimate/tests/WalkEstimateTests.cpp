@@ -175,6 +175,32 @@ TEST(WalkEstimateTest, OneJobEightJobsAndFourShardsGiveTheSameBitsOnTheRealWalks
   }
 }
 
+TEST(WalkEstimateTest, ARunsSumsAreEachTrialsWalkAddedInTurn) {
+  // deadwalk's 11 by 11 walks run two at a time and end out of their order; a traced run walks
+  // its first block in order for the sums at 2^k trials. Either way the sums are those of each
+  // trial walked alone on its own uniforms and added in the order of the trials.
+  for (const WalkKind kind : {WalkKind::DeadEnd, WalkKind::Pruned}) {
+    const GridWalker walker(kind, 11, 11, 0.2);
+    const std::uint64_t trials = BLOCK_TRIALS + 3001;
+    RunSums expected = RunSums::ForRun(trials);
+    for (std::uint64_t i = 0; i < trials; ++i) {
+      TrialUniforms uniforms(77, i);
+      const gridwalks::TrialOutcome outcome = walker.Run(uniforms);
+      expected.Add(outcome.x, outcome.length, outcome.freeNodes, outcome.deadEnd);
+    }
+    const std::atomic<bool> stop{false};
+    RunSetup setup;
+    setup.seed = 77;
+    setup.plan = BlockPlan{trials, 0, 1};
+    EXPECT_EQ(RunBlocks(walker, setup, stop, nullptr).sums, expected);
+    setup.traced = true;
+    const RunResult traced = RunBlocks(walker, setup, stop, nullptr);
+    EXPECT_EQ(traced.sums, expected);
+    ASSERT_FALSE(traced.trace.empty());
+    EXPECT_EQ(traced.trace.back(), expected);
+  }
+}
+
 TEST(WalkEstimateTest, AHeavyTailedRunIsMarkedUnreliableAndACalmOneReliable) {
   // 7x7 towards the target (bias -0.5): the largest X have a tail index near 1 and one trial
   // carries several percent of the sum; at bias 0.2 the tail is light (k near 0.2).

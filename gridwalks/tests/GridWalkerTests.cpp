@@ -50,6 +50,7 @@ struct AgreementCase {
 // next one shown by Peek, and moved past only by Take(true).
 class PeekingUniform {
  public:
+  PeekingUniform() : PeekingUniform(0) {}
   explicit PeekingUniform(std::uint64_t seed) : source_(seed) {}
   double operator()() {
     const double u = Peek();
@@ -192,6 +193,60 @@ TEST(GridWalkerThreads, WalksAtOnceAreTheWalksOneByOne) {
       threads.emplace_back([&together, &walks, t] { together[static_cast<std::size_t>(t)] = walks(static_cast<std::uint64_t>(t)); });
     for (std::thread& thread : threads) thread.join();
     for (int t = 0; t < THREADS; ++t) EXPECT_EQ(together[static_cast<std::size_t>(t)], walks(static_cast<std::uint64_t>(t)));
+  }
+}
+
+// Walks run together, each on its own numbers, are the walks run alone on
+// them: every walk told once, with the same outcome. The dead-end walk on
+// 11 by 11 runs two at a time, so there some walks end out of their order
+// (a short dead end overtaking a long walk); the others run one by one.
+TEST(GridWalkerInterleaved, EachWalkIsTheWalkRunAloneOnItsNumbers) {
+  struct Case {
+    int rows, cols;
+  };
+  for (const WalkKind kind : {WalkKind::Pruned, WalkKind::DeadEnd}) {
+    for (const Case grid : {Case{11, 11}, Case{9, 7}, Case{6, 11}, Case{20, 20}}) {
+      const GridWalker walker(kind, grid.rows, grid.cols, 0.3);
+      for (const std::uint64_t count : {0U, 1U, 2U, 3U, 257U}) {
+        SCOPED_TRACE(testing::Message() << (kind == WalkKind::Pruned ? "pruned " : "dead-end ") << grid.rows << "x"
+                                        << grid.cols << ", " << count << " walks");
+        std::vector<gridwalks::TrialOutcome> alone;
+        for (std::uint64_t i = 0; i < count; ++i) {
+          PeekingUniform numbers(1000 + i);
+          alone.push_back(walker.Run(numbers));
+        }
+        std::vector<int> told(count, 0);
+        std::uint64_t begun = 0;
+        bool outOfOrder = false;
+        std::uint64_t lastTold = 0;
+        PeekingUniform handed;
+        walker.RunInterleaved(
+            count,
+            [&](std::uint64_t i) -> PeekingUniform& {
+              EXPECT_EQ(i, begun++);
+              handed = PeekingUniform(1000 + i);
+              return handed;
+            },
+            [&](std::uint64_t i, const gridwalks::TrialOutcome& outcome) {
+              ASSERT_LT(i, count);
+              ++told[i];
+              if (i < lastTold) outOfOrder = true;
+              lastTold = i;
+              EXPECT_EQ(outcome.x, alone[i].x) << i;
+              EXPECT_EQ(outcome.length, alone[i].length) << i;
+              EXPECT_EQ(outcome.freeNodes, alone[i].freeNodes) << i;
+              EXPECT_EQ(outcome.deadEnd, alone[i].deadEnd) << i;
+            });
+        EXPECT_EQ(begun, count);
+        EXPECT_EQ(told, std::vector<int>(count, 1));
+        const bool interleaved = kind == WalkKind::DeadEnd && grid.rows == 11 && grid.cols == 11;
+        if (!interleaved) {
+          EXPECT_FALSE(outOfOrder);
+        } else if (count == 257) {
+          EXPECT_TRUE(outOfOrder);
+        }
+      }
+    }
   }
 }
 
