@@ -105,16 +105,12 @@ class MemoryBudget {
   // Returns a kept block of exactly the bytes, held on, or nullptr.
   void* Reuse(std::size_t bytes) {
     const std::lock_guard lock(keptMutex_);
-    for (std::size_t k = kept_.size(); k-- > 0;) {
-      if (kept_[k].bytes != bytes) continue;
-      void* data = kept_[k].data;
-      kept_[k] = kept_.back();
-      kept_.pop_back();
+    void* data = TakeOfBytes(kept_, bytes);
+    if (data != nullptr) {
       keptBytes_ -= bytes;
       Use(bytes);
-      return data;
     }
-    return nullptr;
+    return data;
   }
   // Starts the next age (a step across a cell), and gives back to the
   // system the blocks kept and not reused for the last four ages: sizes
@@ -155,13 +151,7 @@ class MemoryBudget {
   // of addresses, no memory.
   void* FreshAddresses(std::size_t bytes) {
     const std::lock_guard lock(keptMutex_);
-    for (std::size_t k = bare_.size(); k-- > 0;) {
-      if (bare_[k].bytes != bytes) continue;
-      void* data = bare_[k].data;
-      bare_[k] = bare_.back();
-      bare_.pop_back();
-      return data;
-    }
+    if (void* data = TakeOfBytes(bare_, bytes)) return data;
     if (range_ == nullptr && !reserveTried_) {
       reserveTried_ = true;
       const std::uint64_t most = std::min<std::uint64_t>(limit_, std::uint64_t{1} << 41);
@@ -184,6 +174,19 @@ class MemoryBudget {
   }
 
  private:
+  // Returns the addresses of a block of exactly the bytes taken out of the
+  // list (the last such), or nullptr when it has none.
+  template <class Block>
+  static void* TakeOfBytes(std::vector<Block>& blocks, std::size_t bytes) {
+    for (std::size_t k = blocks.size(); k-- > 0;) {
+      if (blocks[k].bytes != bytes) continue;
+      void* data = blocks[k].data;
+      blocks[k] = blocks.back();
+      blocks.pop_back();
+      return data;
+    }
+    return nullptr;
+  }
   // Release, under keptMutex_.
   void ReleaseLocked(void* data, std::size_t bytes) {
     auto* start = static_cast<std::byte*>(data);

@@ -463,37 +463,27 @@ void RunWalksInterleaved(const Grid& grid, const Step* steps, std::array<Draw*, 
     draws[lane]->Finish();
     done(walkOf[lane], lanes[lane].Outcome());
   };
-  if (count >= 2) {
-    begin(0);
-    begin(1);
-    for (;;) {
-      if (lanes[0].Advance(grid, target, steps, *draws[0], trace)) {
-        end(0);
-        if (begun == count) break;
-        begin(0);
-      }
-      if (lanes[1].Advance(grid, target, steps, *draws[1], trace)) {
-        end(1);
-        if (begun == count) {
-          // Lane 0's walk is the one left: it runs on alone.
-          while (!lanes[0].Advance(grid, target, steps, *draws[0], trace)) {
-          }
-          end(0);
-          return;
-        }
-        begin(1);
-      }
+  // Runs a lane's walk, the one left, on alone to its end.
+  const auto runOut = [&](std::size_t lane) {
+    while (!lanes[lane].Advance(grid, target, steps, *draws[lane], trace)) {
     }
-    while (!lanes[1].Advance(grid, target, steps, *draws[1], trace)) {
+    end(lane);
+  };
+  if (count == 0) return;
+  begin(0);
+  if (count == 1) return runOut(0);
+  begin(1);
+  for (;;) {
+    if (lanes[0].Advance(grid, target, steps, *draws[0], trace)) {
+      end(0);
+      if (begun == count) return runOut(1);
+      begin(0);
     }
-    end(1);
-    return;
-  }
-  if (count == 1) {
-    begin(0);
-    while (!lanes[0].Advance(grid, target, steps, *draws[0], trace)) {
+    if (lanes[1].Advance(grid, target, steps, *draws[1], trace)) {
+      end(1);
+      if (begun == count) return runOut(0);
+      begin(1);
     }
-    end(0);
   }
 }
 
