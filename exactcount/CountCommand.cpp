@@ -98,7 +98,9 @@ int RunCount(const CountSettings& settings, const samplers::Sampler& sampler) {
   const int passes = sharded ? residues.passes : run.passes;
   if (passes > 1)
     std::cerr << program << ": the residues of all " << (sharded ? "its" : std::to_string(run.primes)) << " primes did not fit in "
-              << MemorySizeName(budget) << " at once: counted in " << passes << " passes\n";
+              << MemorySizeName(budget) << " at once: counted in " << passes << " passes of at most "
+              << (sharded ? residues.mostPrimesAPass : run.mostPrimesAPass)
+              << " primes\n";
   if (sharded) {
     CountShard written{program, grid, sampler.paths, shard.index, shard.count, primes,
                        shardPrimes, residues.residues, residues.seconds,

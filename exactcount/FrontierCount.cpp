@@ -153,9 +153,12 @@ struct PassRun {
   std::size_t& widest;
   int pass;
   int passes;
+  int primesLeft = 0;  // not counted yet, this pass's among them
+  bool widened = false;  // the counts were widened into residues
   std::uint64_t exactLimit = 0;  // the least of the primes: counts below it are their own residues
   std::size_t slabBytes = std::size_t{64} << 10;  // of the slabs of the steps so far: it only grows, so that freed slabs fit the next
   bool wholeFirst = true;        // the first cells hold the counts whole, in one word
+  double successorsPerState = 0;  // filed in the last step scattered, a state stepped from
   CountOutcome stop = CountOutcome::Done;
   std::atomic<bool> halt{false};
   std::atomic<int> refusal{static_cast<int>(MemoryRefusal::None)};
@@ -409,6 +412,9 @@ StepEnd StepCell(Frontier<Key>& from, Frontier<Key>& to, int cell, PassRun& run,
     run.NoteStop();
     return StepEnd::Stopped;
   }
+  run.successorsPerState = 0;
+  for (const Chain& chain : chains) run.successorsPerState += static_cast<double>(chain.Total());
+  run.successorsPerState /= static_cast<double>(std::max<std::size_t>(n, 1));
   // An exact step that reaches the limit is stepped again from the same keys.
   if (!EXACT) from.keySlabs.clear();
 
@@ -533,31 +539,100 @@ StepEnd StepCells(Frontier<Key>& frontier, int& cell, PassRun& run) {
 
 // Gives every state of the frontier, whose counts are held exactly in one
 // lane, the residues of its count in `lanes` lanes: the count itself in each,
-// as it is below every prime of the pass; returns who refused memory, or None.
+// as it is below every prime of the pass; returns who refused memory, or
+// None. A refusal leaves the frontier as it was.
 template <typename Key>
 MemoryRefusal Widen(Frontier<Key>& frontier, std::size_t lanes, MemoryBudget& budget, std::size_t slabBytes) {
   PartArena arena(budget, slabBytes);
-  std::vector<LeanBlock> slabs;
-  for (FrontierPart<Key>& part : frontier.parts) {
+  std::vector<std::uint64_t*> wide(frontier.parts.size(), nullptr);
+  for (std::size_t p = 0; p < frontier.parts.size(); ++p) {
+    const FrontierPart<Key>& part = frontier.parts[p];
     if (part.size == 0) continue;
     MemoryRefusal refusal = MemoryRefusal::None;
-    auto* wide = reinterpret_cast<std::uint64_t*>(arena.Carve(part.size * lanes * sizeof(std::uint64_t), refusal));
-    if (wide == nullptr) return refusal;
-    for (std::size_t i = 0; i < part.size; ++i) std::fill_n(wide + i * lanes, lanes, part.residues[i]);
-    part.residues = wide;
+    wide[p] = reinterpret_cast<std::uint64_t*>(arena.Carve(part.size * lanes * sizeof(std::uint64_t), refusal));
+    if (wide[p] == nullptr) return refusal;
+    for (std::size_t i = 0; i < part.size; ++i) std::fill_n(wide[p] + i * lanes, lanes, part.residues[i]);
   }
+  for (std::size_t p = 0; p < frontier.parts.size(); ++p)
+    if (wide[p] != nullptr) frontier.parts[p].residues = wide[p];
+  std::vector<LeanBlock> slabs;
   arena.MoveInto(slabs);
   frontier.residueSlabs = std::move(slabs);
   return MemoryRefusal::None;
 }
 
+// Returns the count of the outcome that a refusal of memory gives.
+CountOutcome RefusedOutcome(MemoryRefusal refusal) {
+  return refusal == MemoryRefusal::Budget ? CountOutcome::OverBudget : CountOutcome::SystemRefused;
+}
+
+// Returns the bytes a state that a step of the lanes holds at the least
+// when its successors, `successors` a state, file the place of their
+// source: the residues of the states stepped from, the successors and the
+// states stepped to (about as many as those stepped from), keys of
+// `keyBytes`, all held at the end of the merge.
+double StepBytesAtLeast(std::size_t lanes, double successors, std::size_t keyBytes) {
+  const double residues = 8.0 * static_cast<double>(lanes);
+  return residues + successors * static_cast<double>(keyBytes + sizeof(std::uint32_t)) +
+         static_cast<double>(keyBytes) + residues;
+}
+
+// The bytes that carving the arrays of a step leaves unused, as a share of
+// those it holds at the least: 16 per cent at 18x18 in passes of 2 lanes.
+constexpr double CARVING_ROOM = 1.1;
+
+// Returns the most lanes, from 1 to `most`, that the steps after the
+// widening of a frontier of `states` could hold within the budget's limit,
+// from the bytes a state such a step holds at the least and the room that
+// carving takes: a pass of more would be refused in its first steps.
+std::size_t LanesThatFit(std::size_t states, double successors, std::size_t keyBytes, std::uint64_t limit, std::size_t most) {
+  std::size_t lanes = most;
+  while (lanes > 1 && static_cast<double>(states) * StepBytesAtLeast(lanes, successors, keyBytes) * CARVING_ROOM >
+                          static_cast<double>(limit))
+    --lanes;
+  return lanes;
+}
+
+// Sets the residues of the paths, `width` of them, from the empty state of
+// the frontier after the target, whose residues are `held` a state (1: the
+// count itself, every prime's residue).
+template <typename Key>
+void ReadPaths(const Frontier<Key>& frontier, std::size_t width, std::size_t held, std::vector<std::uint64_t>& residues) {
+  residues.assign(width, 0);
+  for (const FrontierPart<Key>& part : frontier.parts)
+    for (std::size_t i = 0; i < part.size; ++i)
+      if (part.keys[i] == Key{0})
+        for (std::size_t l = 0; l < width; ++l) residues[l] = part.residues[i * held + (held == 1 ? 0 : l)];
+}
+
+// Steps the widened frontier across the cells from `cell` on with the
+// additions unrolled for the pass's number of residues; returns Done or Stopped.
+template <typename Key>
+StepEnd StepResidueCells(Frontier<Key>& frontier, int cell, PassRun& run) {
+  switch (run.primes.size()) {
+    case 1: return StepCells<Key, 1, false>(frontier, cell, run);
+    case 2: return StepCells<Key, 2, false>(frontier, cell, run);
+    case 3: return StepCells<Key, 3, false>(frontier, cell, run);
+    case 4: return StepCells<Key, 4, false>(frontier, cell, run);
+    case 5: return StepCells<Key, 5, false>(frontier, cell, run);
+    case 6: return StepCells<Key, 6, false>(frontier, cell, run);
+    case 7: return StepCells<Key, 7, false>(frontier, cell, run);
+    case 8: return StepCells<Key, 8, false>(frontier, cell, run);
+    default: return StepCells<Key, 0, false>(frontier, cell, run);
+  }
+  static_assert(MOST_FIXED_LANES == 8);
+}
+
 // Runs the pass over every cell, the first ones (when run.wholeFirst) with
 // exact counts in one lane for as long as every count stays below each
-// prime of the pass, then with the residues; returns the outcome and, when done, sets the residues
-// of the paths.
-template <typename Key, int LANES>
+// prime of the pass, then with the residues; returns the outcome and, when
+// done, sets the residues of the paths. Where the counts are widened into
+// residues, the pass keeps as many of its primes as the steps after could
+// hold (LanesThatFit), and fewer while the widening itself is refused: the
+// primes it gives up are left to the next passes, and the cells counted
+// whole are not counted again for this one.
+template <typename Key>
 CountOutcome RunPass(PassRun& run, std::vector<std::uint64_t>& residues) {
-  const auto width = static_cast<std::size_t>(LaneCount<LANES>(static_cast<int>(run.primes.size())));
   Frontier<Key> frontier;
   {
     // Before the first cell the frontier is empty, and one way leads there.
@@ -565,8 +640,7 @@ CountOutcome RunPass(PassRun& run, std::vector<std::uint64_t>& residues) {
     frontier.residueSlabs.emplace_back();
     MemoryRefusal refusal = frontier.keySlabs.back().Allocate(run.budget, sizeof(Key));
     if (refusal == MemoryRefusal::None) refusal = frontier.residueSlabs.back().Allocate(run.budget, sizeof(std::uint64_t));
-    if (refusal != MemoryRefusal::None)
-      return refusal == MemoryRefusal::Budget ? CountOutcome::OverBudget : CountOutcome::SystemRefused;
+    if (refusal != MemoryRefusal::None) return RefusedOutcome(refusal);
     FrontierPart<Key> first{ArrayOf<Key>(frontier.keySlabs.back()), ArrayOf<std::uint64_t>(frontier.residueSlabs.back()), 1};
     first.keys[0] = Key{0};
     first.residues[0] = 1;
@@ -574,40 +648,28 @@ CountOutcome RunPass(PassRun& run, std::vector<std::uint64_t>& residues) {
   }
   run.widest = std::max<std::size_t>(run.widest, 1);
   int cell = 0;
-  StepEnd end = run.wholeFirst ? StepCells<Key, LANES, true>(frontier, cell, run) : StepEnd::Reached;
-  std::size_t held = 1;  // the lanes the frontier holds
-  if (end == StepEnd::Reached) {
-    const MemoryRefusal refusal = Widen(frontier, width, run.budget, run.slabBytes);
-    if (refusal != MemoryRefusal::None)
-      return refusal == MemoryRefusal::Budget ? CountOutcome::OverBudget : CountOutcome::SystemRefused;
-    held = width;
-    end = StepCells<Key, LANES, false>(frontier, cell, run);
-  }
+  StepEnd end = run.wholeFirst ? StepCells<Key, 1, true>(frontier, cell, run) : StepEnd::Reached;
   if (end == StepEnd::Stopped) return run.stop;
-  // The empty frontier after the target: every path, and nothing else.
-  residues.assign(width, 0);
-  for (const FrontierPart<Key>& part : frontier.parts)
-    for (std::size_t i = 0; i < part.size; ++i)
-      if (part.keys[i] == Key{0})
-        for (std::size_t l = 0; l < width; ++l) residues[l] = part.residues[i * held + (held == 1 ? 0 : l)];
-  return CountOutcome::Done;
-}
-
-// Runs the pass with the additions unrolled for its number of residues.
-template <typename Key>
-CountOutcome RunPassUnrolled(PassRun& run, std::vector<std::uint64_t>& residues) {
-  switch (run.primes.size()) {
-    case 1: return RunPass<Key, 1>(run, residues);
-    case 2: return RunPass<Key, 2>(run, residues);
-    case 3: return RunPass<Key, 3>(run, residues);
-    case 4: return RunPass<Key, 4>(run, residues);
-    case 5: return RunPass<Key, 5>(run, residues);
-    case 6: return RunPass<Key, 6>(run, residues);
-    case 7: return RunPass<Key, 7>(run, residues);
-    case 8: return RunPass<Key, 8>(run, residues);
-    default: return RunPass<Key, 0>(run, residues);
+  if (end == StepEnd::Done) {
+    ReadPaths(frontier, run.primes.size(), 1, residues);
+    return CountOutcome::Done;
   }
-  static_assert(MOST_FIXED_LANES == 8);
+  if (run.wholeFirst) {
+    const std::size_t lanes = LanesThatFit(frontier.States(), run.successorsPerState, sizeof(Key), run.budget.Limit(), run.primes.size());
+    run.primes.resize(lanes);
+  }
+  for (;;) {
+    const MemoryRefusal refusal = Widen(frontier, run.primes.size(), run.budget, run.slabBytes);
+    if (refusal == MemoryRefusal::None) break;
+    if (!run.wholeFirst || run.primes.size() == 1) return RefusedOutcome(refusal);
+    run.primes.pop_back();
+  }
+  run.widened = true;
+  run.passes = run.pass - 1 + (run.primesLeft + static_cast<int>(run.primes.size()) - 1) / static_cast<int>(run.primes.size());
+  end = StepResidueCells(frontier, cell, run);
+  if (end == StepEnd::Stopped) return run.stop;
+  ReadPaths(frontier, run.primes.size(), run.primes.size(), residues);
+  return CountOutcome::Done;
 }
 
 }  // namespace
@@ -618,7 +680,7 @@ ResidueRun ResiduesOnPlan(const CellPlan& plan, const std::vector<int>& primeInd
   const std::vector<std::uint64_t>& table = CountPrimes();
   for (int index : primeIndices)
     if (index < 0 || index >= MOST_PRIMES) throw std::invalid_argument("a prime index out of the table");
-  ResidueRun result{CountOutcome::Done, {}, 0, 0, 0, 0};
+  ResidueRun result{CountOutcome::Done, {}, 0, 0, 0, 0, 0};
   MemoryBudget budget(limits.maxMemoryBytes);
   WorkerPool pool(std::max(1, limits.jobs));
   std::uint64_t stepped = 0;
@@ -630,22 +692,34 @@ ResidueRun ResiduesOnPlan(const CellPlan& plan, const std::vector<int>& primeInd
     const int passes = result.passes + (remaining + perPass - 1) / perPass;
     PassRun run{plan, limits, budget, pool, {}, stepped, result.widestStates, result.passes + 1, passes};
     run.wholeFirst = wholeFirst;
+    run.primesLeft = remaining;
     for (int k = done; k < done + std::min(perPass, remaining); ++k)
       run.primes.push_back(table[static_cast<std::size_t>(primeIndices[static_cast<std::size_t>(k)])]);
     run.exactLimit = *std::min_element(run.primes.begin(), run.primes.end());
     std::vector<std::uint64_t> residues;
     CountOutcome outcome;
     try {
-      outcome = RunPassUnrolled<Key>(run, residues);
+      outcome = RunPass<Key>(run, residues);
     } catch (const std::bad_alloc&) {
       outcome = CountOutcome::SystemRefused;
     }
-    if ((outcome == CountOutcome::OverBudget || outcome == CountOutcome::SystemRefused) && perPass > 1) {
+    // The next passes take no more primes than this one kept at its widening.
+    perPass = static_cast<int>(run.primes.size());
+    const bool refused = outcome == CountOutcome::OverBudget || outcome == CountOutcome::SystemRefused;
+    if (refused && wholeFirst && !run.widened) {
+      // Whole counts file 8 bytes a successor, and step a cell again when
+      // one reaches the least prime, so they may hold more than the
+      // residues do, and as many whatever the primes: residues from the
+      // first cell on, as many primes a pass.
+      wholeFirst = false;
+      continue;
+    }
+    if (refused && perPass > 1) {
       // Memory first: the same primes again, fewer at a time.
       perPass = (perPass + 1) / 2;
       continue;
     }
-    if ((outcome == CountOutcome::OverBudget || outcome == CountOutcome::SystemRefused) && wholeFirst) {
+    if (refused && wholeFirst) {
       // Whole counts file 8 bytes a successor, and step a cell again when
       // one reaches the least prime, so they hold more than one residue a
       // pass does: one residue a pass from the first cell on.
@@ -657,6 +731,7 @@ ResidueRun ResiduesOnPlan(const CellPlan& plan, const std::vector<int>& primeInd
     result.residues.insert(result.residues.end(), residues.begin(), residues.end());
     done += static_cast<int>(run.primes.size());
     ++result.passes;
+    result.mostPrimesAPass = std::max(result.mostPrimesAPass, static_cast<int>(run.primes.size()));
   }
   if (result.outcome != CountOutcome::Done) result.residues.clear();
   result.peakBytes = budget.Peak();

@@ -20,7 +20,7 @@ ResidueRun CountResidues(int rows, int cols, PathSet set, const std::vector<int>
     throw std::invalid_argument("a grid of at least 1 by 1 and at most 1024 nodes");
   if (rows * cols == 1) {
     // The start is the target: the one path has no step.
-    return ResidueRun{CountOutcome::Done, std::vector<std::uint64_t>(primeIndices.size(), 1), 1, 0, 0, 0};
+    return ResidueRun{CountOutcome::Done, std::vector<std::uint64_t>(primeIndices.size(), 1), 1, 0, 0, 0, 0};
   }
   const CellPlan plan = PlanCells(rows, cols, set);
   if (plan.width + 1 <= KeyPlugs<std::uint64_t>()) return ResiduesOnPlan<std::uint64_t>(plan, primeIndices, limits);
@@ -33,7 +33,7 @@ CountRun CountPaths(int rows, int cols, PathSet set, const CountLimits& limits) 
   std::iota(indices.begin(), indices.end(), 0);
   ResidueRun residues = CountResidues(rows, cols, set, indices, limits);
   CountRun run{residues.outcome, 0, residues.widestStates, residues.seconds, residues.passes, dataPrimes + 1,
-               residues.peakBytes};
+               residues.peakBytes, residues.mostPrimesAPass};
   while (run.outcome == CountOutcome::Done) {
     const std::optional<mpz_class> joined = JoinResidues(residues.residues, dataPrimes);
     if (joined) {
@@ -51,6 +51,7 @@ CountRun CountPaths(int rows, int cols, PathSet set, const CountLimits& limits) 
     run.passes += extra.passes;
     run.seconds += extra.seconds;
     run.peakBytes = std::max(run.peakBytes, extra.peakBytes);
+    run.mostPrimesAPass = std::max(run.mostPrimesAPass, extra.mostPrimesAPass);
     residues.residues.insert(residues.residues.end(), extra.residues.begin(), extra.residues.end());
     dataPrimes = wider;
     run.primes = wider + 1;

@@ -67,6 +67,7 @@ struct CountRun {
   int passes = 1;            // the passes run (each over the residues of a few primes)
   int primes = 0;            // the primes the count was held modulo, the spare among them
   std::uint64_t peakBytes = 0;  // the most bytes the frontier's arrays held at once
+  int mostPrimesAPass = 0;      // the most primes a pass held residues of
 };
 
 // Returns the number of corner-to-corner paths of the set on a grid of the
@@ -83,6 +84,7 @@ struct ResidueRun {
   double seconds = 0;
   int passes = 0;
   std::uint64_t peakBytes = 0;
+  int mostPrimesAPass = 0;  // the most primes a pass held residues of
 };
 
 // Returns the residues of the count of paths of the grid modulo the primes

@@ -254,10 +254,35 @@ TEST(PathCount, ABudgetTooSmallForAllPrimesRunsInPasses) {
   EXPECT_EQ(passes.count, all.count);
 }
 
-TEST(PathCount, ABudgetTooSmallForWholeCountsRunsOneResidueAPass) {
+TEST(PathCount, PassesOfTheLanesThatFitGiveTheSameCount) {
+  // 11x30 is held modulo 5 primes and the spare. Its counts outgrow one
+  // word with the frontier at its widest, where each budget here holds the
+  // whole counts but not the residues of every prime: each pass keeps the
+  // primes that fit there, or fewer after a refusal, and the next passes
+  // take the rest. One thread, so that the blocks taken, and so the
+  // refusals, are the same on every run.
+  const CountRun all = CountPaths(11, 30, PathSet::AllPaths, ThreadsAndPasses(1, 0));
+  ASSERT_EQ(all.outcome, CountOutcome::Done);
+  ASSERT_EQ(all.passes, 1);
+  ASSERT_EQ(all.primes, 6);
+  for (const std::uint64_t budget : {all.peakBytes * 4 / 5, all.peakBytes * 3 / 5, all.peakBytes / 2}) {
+    CountLimits limits = ThreadsAndPasses(1, 0);
+    limits.maxMemoryBytes = budget;
+    const CountRun run = CountPaths(11, 30, PathSet::AllPaths, limits);
+    ASSERT_EQ(run.outcome, CountOutcome::Done) << budget << " bytes";
+    EXPECT_EQ(run.count, all.count) << budget << " bytes";
+    EXPECT_GE(run.passes, 2);
+    EXPECT_LT(run.mostPrimesAPass, run.primes);
+    EXPECT_GE(run.passes * run.mostPrimesAPass, run.primes);
+    EXPECT_LE(run.peakBytes, budget);
+    EXPECT_EQ(run.widestStates, all.widestStates);
+  }
+}
+
+TEST(PathCount, ABudgetTooSmallForWholeCountsHoldsResiduesFromTheFirstCell) {
   // The first cells of 12x12 hold their counts whole, in one word, and file
-  // them with every successor; that takes more than one residue a pass from
-  // the first cell on, which 5 MiB still holds.
+  // them with every successor; that takes more than residues of fewer
+  // primes a pass from the first cell on, which 5 MiB still holds.
   constexpr std::uint64_t BUDGET = std::uint64_t{5} << 20;
   const CountRun whole = CountPaths(12, 12, PathSet::AllPaths, ThreadsAndPasses(1, 1));
   ASSERT_EQ(whole.outcome, CountOutcome::Done);
@@ -267,7 +292,8 @@ TEST(PathCount, ABudgetTooSmallForWholeCountsRunsOneResidueAPass) {
   const CountRun run = CountPaths(12, 12, PathSet::AllPaths, limits);
   ASSERT_EQ(run.outcome, CountOutcome::Done);
   EXPECT_EQ(run.count, mpz_class("182413291514248049241470885236"));
-  EXPECT_EQ(run.passes, run.primes);
+  EXPECT_GE(run.passes, 2);
+  EXPECT_LT(run.mostPrimesAPass, run.primes);
   EXPECT_LE(run.peakBytes, BUDGET);
 }
 
