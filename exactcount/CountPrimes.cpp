@@ -23,9 +23,13 @@ const std::vector<std::uint64_t>& CountPrimes() {
 
 int DataPrimesFor(int rows, int columns) {
   const double nodes = static_cast<double>(rows) * columns;
-  const double bits = std::min(2 * nodes, std::ceil(0.81 * nodes) + 4);
-  // Every prime of the table exceeds 2^61.
-  return std::max(1, static_cast<int>(std::ceil(bits / 61)));
+  const double bits = std::min(2 * nodes, NODE_BITS * nodes - BOUNDARY_BITS * (rows + columns) + SPARE_BITS);
+  // The product of the first k primes has the sum of their logarithms' bits.
+  const std::vector<std::uint64_t>& primes = CountPrimes();
+  double held = 0;
+  int k = 0;
+  while (held < bits && k < MOST_PRIMES) held += std::log2(static_cast<double>(primes[static_cast<std::size_t>(k++)]));
+  return std::max(1, k);
 }
 
 std::optional<mpz_class> JoinResidues(const std::vector<std::uint64_t>& residues, int dataPrimes) {

@@ -27,11 +27,21 @@ inline std::uint64_t AddModulo(std::uint64_t a, std::uint64_t b, std::uint64_t p
   return sum >= p ? sum - p : sum;
 }
 
+// The bits of a grid's count of paths, as DataPrimesFor estimates them:
+// the paths of the square grid grow as 1.74455^nodes, NODE_BITS a node,
+// less what its boundary takes: 0.55 to 0.8 bits a boundary node (R + C)
+// on every grid measured, both path sets (the squares to 16x16 and 20x20,
+// rectangles of 2 to 14 rows by up to 60 columns), and more the larger the
+// grid. The estimate takes BOUNDARY_BITS of them, and SPARE_BITS more: the
+// counts measured lie 5 to 16 bits below it.
+inline constexpr double NODE_BITS = 0.80283;
+inline constexpr double BOUNDARY_BITS = 0.5;
+inline constexpr double SPARE_BITS = 4;
+
 // Returns the number of primes (the spare not counted) whose product exceeds
-// the count of paths of a grid of rows by columns: it bounds the count by
-// 2^(0.81 rows columns) (the paths of the square grid grow as 1.744^nodes,
-// those of narrower grids slower) and by 4^nodes (the ways of each cell).
-// Should the count pass it after all, the spare prime tells.
+// the count of paths of a grid of rows by columns as estimated above, or
+// 4^nodes (the ways of each cell) where that is less. Should the count pass
+// it after all, the spare prime tells.
 int DataPrimesFor(int rows, int columns);
 
 // Returns the number x below the product of the first `dataPrimes` primes

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CountPrimes.h"
+#include "PathCount.h"
 
 namespace exactcount {
 namespace {
@@ -62,6 +63,27 @@ TEST(CountPrimes, TheDataPrimesHoldEveryKnownCount) {
   }
   EXPECT_EQ(DataPrimesFor(1, 2), 1);
   EXPECT_LE(DataPrimesFor(32, 32) + 1, MOST_PRIMES);
+}
+
+TEST(CountPrimes, TheDataPrimesHoldTheCountOfEverySmallGridWithoutWidening) {
+  // Every grid of up to 8 rows and 14 columns, both path sets: the
+  // estimate of the count's bits must pass the count itself, so that the
+  // count never needs the primes its spare would ask for.
+  for (const PathSet set : {PathSet::AllPaths, PathSet::DeadwalkReachable}) {
+    for (int rows = 1; rows <= 8; ++rows) {
+      for (int columns = rows; columns <= 14; ++columns) {
+        const CountRun run = CountPaths(rows, columns, set, CountLimits{});
+        ASSERT_EQ(run.outcome, CountOutcome::Done);
+        const int primes = DataPrimesFor(rows, columns);
+        EXPECT_EQ(run.primes, primes + 1) << rows << "x" << columns;
+        mpz_class product = 1;
+        for (int k = 0; k < primes; ++k) product *= mpz_class(std::to_string(CountPrimes()[static_cast<std::size_t>(k)]));
+        EXPECT_GT(product, run.count) << rows << "x" << columns;
+      }
+    }
+  }
+  // 20x20 takes 5 primes: its count has 290 bits, the product of 5 has 310.
+  EXPECT_EQ(DataPrimesFor(20, 20), 5);
 }
 
 TEST(JoinResidues, GivesBackTheNumberFromItsResidues) {
