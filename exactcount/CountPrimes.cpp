@@ -1,22 +1,30 @@
-// The prime table, found with GMP's primality test (exact below 2^64), and
-// the Chinese remainder join through GMP.
+// The prime table, written out (a test finds it again with GMP's primality
+// test), and the Chinese remainder join through GMP.
 
 #include "CountPrimes.h"
 
+#include <array>
 #include <cmath>
 #include <stdexcept>
 
 namespace exactcount {
+namespace {
+
+// How far each prime of the table lies below 2^62: the largest primes below
+// it, in descending order. Testing the candidates at the first count took
+// about a millisecond, a tenth of a small count's whole run.
+constexpr std::array<std::uint16_t, MOST_PRIMES> PRIME_OFFSETS = {
+    57,  87,  117, 143, 153, 167, 171, 195, 203, 273, 287, 317, 443, 483, 495, 575,
+    581, 603, 633, 663, 765, 773, 777, 791, 813, 831, 923, 981, 993, 1001, 1007, 1017,
+    1197, 1241, 1293, 1353, 1433, 1515, 1553, 1575, 1581, 1595, 1617, 1673, 1697, 1701, 1703, 1823};
+
+}  // namespace
 
 const std::vector<std::uint64_t>& CountPrimes() {
   static const std::vector<std::uint64_t> primes = [] {
-    std::vector<std::uint64_t> found;
-    mpz_class candidate;
-    for (std::uint64_t n = (std::uint64_t{1} << 62) - 1; found.size() < MOST_PRIMES; n -= 2) {
-      mpz_set_ui(candidate.get_mpz_t(), n);
-      if (mpz_probab_prime_p(candidate.get_mpz_t(), 30) != 0) found.push_back(n);
-    }
-    return found;
+    std::vector<std::uint64_t> table;
+    for (std::uint16_t offset : PRIME_OFFSETS) table.push_back((std::uint64_t{1} << 62) - offset);
+    return table;
   }();
   return primes;
 }

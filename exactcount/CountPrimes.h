@@ -18,7 +18,7 @@ namespace exactcount {
 // count takes (at most 2048 bits), the spare and a widening or two.
 inline constexpr int MOST_PRIMES = 48;
 
-// Returns the primes, the largest below 2^62 in descending order; built once.
+// Returns the primes, the largest below 2^62 in descending order.
 const std::vector<std::uint64_t>& CountPrimes();
 
 // Returns a + b modulo p, for a and b below p < 2^62.

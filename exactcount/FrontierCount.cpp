@@ -55,6 +55,13 @@ constexpr std::size_t PARTITION_BYTES = std::size_t{512} << 10;
 constexpr int MOST_PARTITION_BITS = 12;
 // The fewest partitions per thread where several run, so that they share the work evenly.
 constexpr std::size_t PARTITIONS_PER_THREAD = 8;
+// The most bytes of a frontier stepped on one thread straight into one merge
+// table; larger ones are filed by partition, each merged in the core's cache.
+constexpr std::size_t DIRECT_MOST_BYTES = std::size_t{32} << 20;
+// The fewest states of a frontier stepped straight into one table whose
+// successors' slots are fetched ahead: below, the table stays in the core's
+// cache and fetching costs more than it spares.
+constexpr std::size_t FETCH_AHEAD_FROM_STATES = std::size_t{1} << 16;
 // The most residues a pass holds per state whose additions are unrolled.
 constexpr int MOST_FIXED_LANES = 8;
 
@@ -235,6 +242,23 @@ class MergeTable {
     most_ = most;
     return MemoryRefusal::None;
   }
+
+  // Asks for the cache lines of the key's first slot, ahead of its Add.
+  void Prefetch(Key key) const {
+    const std::size_t i = static_cast<std::size_t>(SlotHash(FoldKey(key)) >> shift_);
+    __builtin_prefetch(ArrayOf<Key>(slotKeys_) + i);
+    __builtin_prefetch(ArrayOf<std::uint32_t>(slotStates_) + i);
+  }
+
+  // Enters the states from now on into these arrays, which hold `most` of
+  // them and the states entered so far, copied over.
+  void MoveArrays(Key* keys, std::uint64_t* residues, std::size_t most) {
+    keys_ = keys;
+    residues_ = residues;
+    most_ = most;
+  }
+  // Returns how many more states the arrays hold.
+  std::size_t Room() const { return most_ - size_; }
 
   // Adds the residues to the key's, entering the key if it is new; returns
   // who refused memory when the table had to grow, or None.
@@ -513,6 +537,111 @@ StepEnd StepCell(Frontier<Key>& from, Frontier<Key>& to, int cell, PassRun& run,
   return StepEnd::Done;
 }
 
+// Returns the bytes of a block for at least `bytes`: a whole number of
+// 64 KiB and of an eighth of the power of two below, so that the blocks of a
+// frontier that grows slowly come in few sizes, taken again from cell to
+// cell, and hold at most an eighth more than asked for.
+inline std::size_t RoomBytes(std::size_t bytes) {
+  std::size_t grain = std::size_t{64} << 10;
+  while (grain * 16 <= bytes) grain *= 2;
+  return std::max(grain, (bytes + grain - 1) / grain * grain);
+}
+
+// Returns true when a step from n states of `bytesPerState` goes on one
+// thread straight into one merge table: the frontier is stepped on one
+// thread, and small enough that its table, its slots fetched ahead, is
+// summed faster than partitions filed and merged.
+inline bool StepsDirect(std::size_t n, std::size_t bytesPerState, const PassRun& run) {
+  return (n < PARALLEL_FROM_STATES || run.pool.Threads() == 1) && n * bytesPerState <= DIRECT_MOST_BYTES;
+}
+
+// Steps every state of `from` across the cell into `to` on this thread, each
+// successor summed into one merge table as it comes: the source states are
+// read in order and no successor is filed, which spares a pass over memory
+// where one partition takes the whole next frontier. Frees `from` (but when
+// an EXACT step reaches the limit); returns how it ended.
+template <typename Key, int LANES, bool EXACT>
+StepEnd StepCellDirect(Frontier<Key>& from, Frontier<Key>& to, int cell, PassRun& run,
+                       MergeTables<Key, LANES, EXACT>& tables) {
+  const CellStep step = StepAcross(run.plan, cell);
+  const auto width = static_cast<std::size_t>(EXACT ? 1 : LaneCount<LANES>(static_cast<int>(run.primes.size())));
+  const std::size_t n = from.States();
+  run.budget.Age();
+  if (tables.empty()) tables.push_back(std::make_unique<MergeTable<Key, LANES, EXACT>>(run.budget, run.primes, run.exactLimit));
+  MergeTable<Key, LANES, EXACT>& table = *tables.front();
+  // The next frontier is written in blocks that grow as it does, copied over.
+  LeanBlock keyBlock, residueBlock;
+  // Returns who refused memory, or None, once the arrays hold at least `states` states.
+  const auto makeRoom = [&](std::size_t states) {
+    const std::size_t most = RoomBytes(states * sizeof(Key)) / sizeof(Key);
+    LeanBlock keys, residues;
+    MemoryRefusal refusal = keys.Allocate(run.budget, most * sizeof(Key));
+    if (refusal == MemoryRefusal::None) refusal = residues.Allocate(run.budget, most * width * sizeof(std::uint64_t));
+    if (refusal != MemoryRefusal::None) return refusal;
+    if (keyBlock.Data() != nullptr) {
+      std::copy_n(ArrayOf<Key>(keyBlock), table.Size(), ArrayOf<Key>(keys));
+      std::copy_n(ArrayOf<std::uint64_t>(residueBlock), table.Size() * width, ArrayOf<std::uint64_t>(residues));
+    }
+    table.MoveArrays(ArrayOf<Key>(keys), ArrayOf<std::uint64_t>(residues), most);
+    keyBlock = std::move(keys);
+    residueBlock = std::move(residues);
+    return MemoryRefusal::None;
+  };
+  // Where the table has left the core's cache, each successor waits in a
+  // ring while its slot is fetched, and is summed AHEAD successors later.
+  constexpr std::size_t AHEAD = 16;
+  const bool fetchAhead = n >= FETCH_AHEAD_FROM_STATES;
+  struct Waiting {
+    Key key;
+    const std::uint64_t* source;
+  };
+  Waiting ring[AHEAD];
+  std::size_t next = 0, waiting = 0;
+  // A frontier grows by a few per cent a cell, at most twice.
+  MemoryRefusal refusal = table.Reset(n, nullptr, nullptr, 0);
+  if (refusal == MemoryRefusal::None) refusal = makeRoom(n + n / 8 + AHEAD + 2);
+  for (std::size_t p = 0, stepped = 0; p < from.parts.size() && refusal == MemoryRefusal::None; ++p) {
+    const FrontierPart<Key>& part = from.parts[p];
+    for (std::size_t i = 0; i < part.size && refusal == MemoryRefusal::None; ++i, ++stepped) {
+      if (stepped % CHECK_EVERY == 0 && run.Halting()) break;
+      // A state enters at most two states, and those waiting as many as they are.
+      if (table.Room() < AHEAD + 2 && (refusal = makeRoom(table.Size() + table.Size() / 2 + AHEAD + 2)) != MemoryRefusal::None)
+        break;
+      const std::uint64_t* source = part.residues + i * width;
+      StepKey(part.keys[i], step, [&](Key successor) {
+        if (!fetchAhead) {
+          refusal = table.Add(successor, source);
+          return refusal == MemoryRefusal::None;
+        }
+        table.Prefetch(successor);
+        if (waiting == AHEAD)
+          refusal = table.Add(ring[next].key, ring[next].source);
+        else
+          ++waiting;
+        ring[next] = Waiting{successor, source};
+        next = (next + 1) % AHEAD;
+        return refusal == MemoryRefusal::None;
+      });
+    }
+  }
+  // The oldest waits at `next` once the ring is full, else at its start.
+  for (std::size_t k = waiting == AHEAD ? next : 0; waiting > 0 && refusal == MemoryRefusal::None; --waiting, k = (k + 1) % AHEAD)
+    refusal = table.Add(ring[k].key, ring[k].source);
+  if (refusal != MemoryRefusal::None) run.Refuse(refusal);
+  if (run.halt) {
+    run.NoteStop();
+    return StepEnd::Stopped;
+  }
+  if (EXACT && table.Reached()) return StepEnd::Reached;
+  to.parts.assign(1, FrontierPart<Key>{ArrayOf<Key>(keyBlock), ArrayOf<std::uint64_t>(residueBlock), table.Size()});
+  to.partBits = 0;
+  to.keySlabs.push_back(std::move(keyBlock));
+  to.residueSlabs.push_back(std::move(residueBlock));
+  from = Frontier<Key>{};
+  run.stepped += n;
+  return StepEnd::Done;
+}
+
 // Steps the frontier across the cells from `cell` on, advancing `cell`;
 // returns Done once the last is stepped, Reached when an EXACT step would
 // take a count to the limit (the frontier that before `cell`), or Stopped.
@@ -527,7 +656,10 @@ StepEnd StepCells(Frontier<Key>& frontier, int& cell, PassRun& run) {
       return StepEnd::Stopped;
     }
     Frontier<Key> next;
-    const StepEnd end = StepCell<Key, LANES, EXACT>(frontier, next, cell, run, tables);
+    const std::size_t width = EXACT ? 1 : static_cast<std::size_t>(LaneCount<LANES>(static_cast<int>(run.primes.size())));
+    const StepEnd end = StepsDirect(states, sizeof(Key) + width * sizeof(std::uint64_t), run)
+                            ? StepCellDirect<Key, LANES, EXACT>(frontier, next, cell, run, tables)
+                            : StepCell<Key, LANES, EXACT>(frontier, next, cell, run, tables);
     if (end != StepEnd::Done) return end;
     frontier = std::move(next);
     const std::size_t now = frontier.States();

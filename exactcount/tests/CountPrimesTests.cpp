@@ -18,18 +18,20 @@ std::vector<std::uint64_t> ResiduesOf(const mpz_class& number, int primes) {
   return residues;
 }
 
-TEST(CountPrimes, AreDistinctPrimesBetween2To61And2To62InDescendingOrder) {
+TEST(CountPrimes, AreTheLargestPrimesBelow2To62InDescendingOrder) {
+  // Every odd number from 2^62 down, tried with GMP's test (exact below
+  // 2^64): the primes found must be the table's, and none left out.
   const std::vector<std::uint64_t>& primes = CountPrimes();
   ASSERT_EQ(primes.size(), static_cast<std::size_t>(MOST_PRIMES));
   EXPECT_EQ(primes[0], (std::uint64_t{1} << 62) - 57);  // the largest prime below 2^62
-  for (std::size_t k = 0; k < primes.size(); ++k) {
-    EXPECT_GT(primes[k], std::uint64_t{1} << 61);
-    EXPECT_LT(primes[k], std::uint64_t{1} << 62);
-    EXPECT_NE(mpz_probab_prime_p(mpz_class(std::to_string(primes[k])).get_mpz_t(), 40), 0) << primes[k];
-    if (k > 0) {
-      EXPECT_LT(primes[k], primes[k - 1]);
-    }
+  std::vector<std::uint64_t> found;
+  mpz_class candidate;
+  for (std::uint64_t n = (std::uint64_t{1} << 62) - 1; found.size() < primes.size(); n -= 2) {
+    mpz_set_ui(candidate.get_mpz_t(), n);
+    if (mpz_probab_prime_p(candidate.get_mpz_t(), 40) != 0) found.push_back(n);
   }
+  EXPECT_EQ(primes, found);
+  EXPECT_GT(primes.back(), std::uint64_t{1} << 61);
 }
 
 TEST(CountPrimes, AddModuloStaysBelowThePrime) {

@@ -197,7 +197,8 @@ CountLimits ThreadsAndPasses(int jobs, int primesPerPass) {
 
 TEST(PathCount, AnyThreadsAndAnyPassesGiveTheSameCount) {
   // 10x10 steps frontiers of a few thousand states, on one thread; 12x12 and
-  // 7x30 large enough to be shared out among threads and partitions.
+  // 7x30 large enough to be shared out among threads and partitions. One
+  // thread steps each of them straight into one table.
   struct Grid {
     int rows, columns;
     PathSet set;
@@ -280,14 +281,16 @@ TEST(PathCount, PassesOfTheLanesThatFitGiveTheSameCount) {
 }
 
 TEST(PathCount, ABudgetTooSmallForWholeCountsHoldsResiduesFromTheFirstCell) {
-  // The first cells of 12x12 hold their counts whole, in one word, and file
-  // them with every successor; that takes more than residues of fewer
-  // primes a pass from the first cell on, which 5 MiB still holds.
-  constexpr std::uint64_t BUDGET = std::uint64_t{5} << 20;
-  const CountRun whole = CountPaths(12, 12, PathSet::AllPaths, ThreadsAndPasses(1, 1));
+  // The first cells of 12x12 hold their counts whole, in one word, and
+  // where the states are shared out among threads they file them with every
+  // successor; that takes more than residues of fewer primes a pass from the
+  // first cell on, which 4 MiB still holds. (One thread steps them straight
+  // into its table, whole counts or not.)
+  constexpr std::uint64_t BUDGET = std::uint64_t{4} << 20;
+  const CountRun whole = CountPaths(12, 12, PathSet::AllPaths, ThreadsAndPasses(2, 1));
   ASSERT_EQ(whole.outcome, CountOutcome::Done);
   ASSERT_GT(whole.peakBytes, BUDGET) << "the fixture no longer needs more than the budget: choose a smaller one";
-  CountLimits limits = ThreadsAndPasses(1, 0);
+  CountLimits limits = ThreadsAndPasses(2, 0);
   limits.maxMemoryBytes = BUDGET;
   const CountRun run = CountPaths(12, 12, PathSet::AllPaths, limits);
   ASSERT_EQ(run.outcome, CountOutcome::Done);
