@@ -596,7 +596,7 @@ StepEnd StepCellDirect(Frontier<Key>& from, Frontier<Key>& to, int cell, PassRun
     const std::uint64_t* source;
   };
   Waiting ring[AHEAD];
-  std::size_t next = 0, waiting = 0;
+  std::size_t next = 0, waiting = 0, successors = 0;
   // A frontier grows by a few per cent a cell, at most twice.
   MemoryRefusal refusal = table.Reset(n, nullptr, nullptr, 0);
   if (refusal == MemoryRefusal::None) refusal = makeRoom(n + n / 8 + AHEAD + 2);
@@ -609,6 +609,7 @@ StepEnd StepCellDirect(Frontier<Key>& from, Frontier<Key>& to, int cell, PassRun
         break;
       const std::uint64_t* source = part.residues + i * width;
       StepKey(part.keys[i], step, [&](Key successor) {
+        ++successors;
         if (!fetchAhead) {
           refusal = table.Add(successor, source);
           return refusal == MemoryRefusal::None;
@@ -632,6 +633,8 @@ StepEnd StepCellDirect(Frontier<Key>& from, Frontier<Key>& to, int cell, PassRun
     run.NoteStop();
     return StepEnd::Stopped;
   }
+  // The table's slots hold about as many bytes a successor as filing it would.
+  run.successorsPerState = static_cast<double>(successors) / static_cast<double>(std::max<std::size_t>(n, 1));
   if (EXACT && table.Reached()) return StepEnd::Reached;
   to.parts.assign(1, FrontierPart<Key>{ArrayOf<Key>(keyBlock), ArrayOf<std::uint64_t>(residueBlock), table.Size()});
   to.partBits = 0;
