@@ -284,9 +284,9 @@ TEST(PathCount, ABudgetTooSmallForWholeCountsHoldsResiduesFromTheFirstCell) {
   // The first cells of 12x12 hold their counts whole, in one word, and
   // where the states are shared out among threads they file them with every
   // successor; that takes more than residues of fewer primes a pass from the
-  // first cell on, which 4 MiB still holds. (One thread steps them straight
-  // into its table, whole counts or not.)
-  constexpr std::uint64_t BUDGET = std::uint64_t{4} << 20;
+  // first cell on, which 3.75 MiB still holds. (One thread steps them
+  // straight into its table, whole counts or not.)
+  constexpr std::uint64_t BUDGET = std::uint64_t{3840} << 10;
   const CountRun whole = CountPaths(12, 12, PathSet::AllPaths, ThreadsAndPasses(2, 1));
   ASSERT_EQ(whole.outcome, CountOutcome::Done);
   ASSERT_GT(whole.peakBytes, BUDGET) << "the fixture no longer needs more than the budget: choose a smaller one";
