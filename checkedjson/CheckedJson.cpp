@@ -1,7 +1,7 @@
 #include "CheckedJson.h"
 
 #include <fcntl.h>
-#include <openssl/evp.h>
+#include <gcrypt.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -28,11 +28,19 @@ struct Descriptor {
 }  // namespace
 
 std::string Sha256Hex(std::string_view text) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha256(), nullptr) != 1) {
+  // libgcrypt is set up once, before its first use; a digest needs no secure memory.
+  static const bool ready = [] {
+    if (gcry_check_version(nullptr) == nullptr) return false;
+    gcry_control(GCRYCTL_DISABLE_SECMEM, 0);
+    gcry_control(GCRYCTL_INITIALIZATION_FINISHED, 0);
+    return true;
+  }();
+  constexpr unsigned int length = 32;
+  if (!ready || gcry_md_get_algo_dlen(GCRY_MD_SHA256) != length) {
     throw std::runtime_error("SHA-256 is not available");
   }
+  unsigned char digest[length];
+  gcry_md_hash_buffer(GCRY_MD_SHA256, digest, text.data(), text.size());
   static constexpr char DIGITS[] = "0123456789abcdef";
   std::string hex;
   hex.reserve(2 * length);
