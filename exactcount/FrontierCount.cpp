@@ -31,6 +31,7 @@
 #include <new>
 #include <stdexcept>
 #include <type_traits>
+#include <utility>
 
 #include "CellRule.h"
 #include "CountPrimes.h"
@@ -164,6 +165,7 @@ struct PassRun {
   bool widened = false;  // the counts were widened into residues
   std::uint64_t exactLimit = 0;  // the least of the primes: counts below it are their own residues
   std::size_t slabBytes = std::size_t{64} << 10;  // of the slabs of the steps so far: it only grows, so that freed slabs fit the next
+  std::size_t directStates = 0;  // held by the arrays of the direct steps so far: it only grows, so that freed arrays fit the next
   bool wholeFirst = true;        // the first cells hold the counts whole, in one word
   double successorsPerState = 0;  // filed in the last step scattered, a state stepped from
   CountOutcome stop = CountOutcome::Done;
@@ -573,7 +575,8 @@ StepEnd StepCellDirect(Frontier<Key>& from, Frontier<Key>& to, int cell, PassRun
   LeanBlock keyBlock, residueBlock;
   // Returns who refused memory, or None, once the arrays hold at least `states` states.
   const auto makeRoom = [&](std::size_t states) {
-    const std::size_t most = RoomBytes(states * sizeof(Key)) / sizeof(Key);
+    const std::size_t most = RoomBytes(std::max(states, run.directStates) * sizeof(Key)) / sizeof(Key);
+    run.directStates = most;
     LeanBlock keys, residues;
     MemoryRefusal refusal = keys.Allocate(run.budget, most * sizeof(Key));
     if (refusal == MemoryRefusal::None) refusal = residues.Allocate(run.budget, most * width * sizeof(std::uint64_t));
@@ -595,7 +598,7 @@ StepEnd StepCellDirect(Frontier<Key>& from, Frontier<Key>& to, int cell, PassRun
     Key key;
     const std::uint64_t* source;
   };
-  Waiting ring[AHEAD];
+  Waiting ring[AHEAD] = {};
   std::size_t next = 0, waiting = 0, successors = 0;
   // A frontier grows by a few per cent a cell, at most twice.
   MemoryRefusal refusal = table.Reset(n, nullptr, nullptr, 0);
@@ -610,17 +613,15 @@ StepEnd StepCellDirect(Frontier<Key>& from, Frontier<Key>& to, int cell, PassRun
       const std::uint64_t* source = part.residues + i * width;
       StepKey(part.keys[i], step, [&](Key successor) {
         ++successors;
-        if (!fetchAhead) {
-          refusal = table.Add(successor, source);
-          return refusal == MemoryRefusal::None;
+        Waiting now{successor, source};
+        if (fetchAhead) {
+          // The successor takes its place in the ring, and the oldest is summed now.
+          table.Prefetch(successor);
+          std::swap(now, ring[next]);
+          next = (next + 1) % AHEAD;
+          if (waiting < AHEAD) return ++waiting, true;
         }
-        table.Prefetch(successor);
-        if (waiting == AHEAD)
-          refusal = table.Add(ring[next].key, ring[next].source);
-        else
-          ++waiting;
-        ring[next] = Waiting{successor, source};
-        next = (next + 1) % AHEAD;
+        refusal = table.Add(now.key, now.source);
         return refusal == MemoryRefusal::None;
       });
     }
