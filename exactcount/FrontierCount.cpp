@@ -58,7 +58,7 @@ constexpr int MOST_PARTITION_BITS = 12;
 constexpr std::size_t PARTITIONS_PER_THREAD = 8;
 // The most bytes of a frontier stepped on one thread straight into one merge
 // table; larger ones are filed by partition, each merged in the core's cache.
-constexpr std::size_t DIRECT_MOST_BYTES = std::size_t{32} << 20;
+constexpr std::size_t DIRECT_MOST_BYTES = std::size_t{16} << 20;
 // The fewest states of a frontier stepped straight into one table whose
 // successors' slots are fetched ahead: below, the table stays in the core's
 // cache and fetching costs more than it spares.
