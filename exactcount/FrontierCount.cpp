@@ -412,7 +412,7 @@ StepEnd StepCell(Frontier<Key>& from, Frontier<Key>& to, int cell, PassRun& run,
   std::vector<Chain> chains(static_cast<std::size_t>(threads) * partitions);
   std::atomic<std::size_t> nextPart{0};
   run.pool.Run(threads, [&](int t) {
-    SlabArena arena(run.budget, slabBytes);
+    RangedArenas arenas(run.budget, slabBytes, bits);
     Chain* mine = chains.data() + static_cast<std::size_t>(t) * partitions;
     for (std::size_t p; (p = nextPart.fetch_add(1, std::memory_order_relaxed)) < from.parts.size();) {
       const FrontierPart<Key>& part = from.parts[p];
@@ -426,7 +426,7 @@ StepEnd StepCell(Frontier<Key>& from, Frontier<Key>& to, int cell, PassRun& run,
           tag = SourcePlace(p, i, sourceBits);
         StepKey(keys[i], step, [&](Key next) {
           const std::size_t q = bits == 0 ? 0 : static_cast<std::size_t>(KeyHash(next) >> (64 - bits));
-          const MemoryRefusal refusal = mine[q].Push(next, tag, arena, blockCapacity);
+          const MemoryRefusal refusal = mine[q].Push(next, tag, arenas.For(q), blockCapacity);
           if (refusal == MemoryRefusal::None) return true;
           run.Refuse(refusal);
           return false;
@@ -704,13 +704,16 @@ CountOutcome RefusedOutcome(MemoryRefusal refusal) {
 
 // Returns the bytes a state that a step of the lanes holds at the least
 // when its successors, `successors` a state, file the place of their
-// source: the residues of the states stepped from, the successors and the
-// states stepped to (about as many as those stepped from), keys of
-// `keyBytes`, all held at the end of the merge.
+// source, keys of `keyBytes`: at the end of the scatter the states stepped
+// from and the successors; at the end of the merge the residues of the
+// states stepped from, the states stepped to (about as many) and the
+// successors of the last range of partitions.
 double StepBytesAtLeast(std::size_t lanes, double successors, std::size_t keyBytes) {
   const double residues = 8.0 * static_cast<double>(lanes);
-  return residues + successors * static_cast<double>(keyBytes + sizeof(std::uint32_t)) +
-         static_cast<double>(keyBytes) + residues;
+  const double filed = successors * static_cast<double>(keyBytes + sizeof(std::uint32_t));
+  const double scattered = static_cast<double>(keyBytes) + residues + filed;
+  const double merged = residues + static_cast<double>(keyBytes) + residues + filed / (1 << SUCCESSOR_RANGE_BITS);
+  return std::max(scattered, merged);
 }
 
 // The bytes that carving the arrays of a step leaves unused, as a share of

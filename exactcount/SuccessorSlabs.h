@@ -1,13 +1,17 @@
 #pragma once
 // The successors a thread files during a step, under the partition each
 // hashes to: chains of blocks of keys and source places, carved out of
-// slabs of the thread's own. A slab goes back to the memory budget as soon
-// as the last of its blocks has been merged, by whichever thread merged it,
-// so the successors already summed hold no memory while the rest are.
+// slabs of the thread's own, apart for each range of partitions. A slab
+// goes back to the memory budget as soon as the last of its blocks has been
+// merged, by whichever thread merged it; the merge takes the partitions in
+// order, so the slabs of a range go back as it ends, and the successors
+// already summed hold no memory while the rest are.
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "LeanBlock.h"
 
@@ -60,6 +64,28 @@ class SlabArena {
   std::size_t slabBytes_;
   SuccessorSlab* slab_ = nullptr;
   std::size_t used_ = 0;
+};
+
+// The ranges of partitions whose successors a thread files in slabs apart.
+inline constexpr int SUCCESSOR_RANGE_BITS = 2;
+
+// One thread's arenas, one for each range of consecutive partitions.
+class RangedArenas {
+ public:
+  // Arenas for the 2^partitionBits partitions, in at most
+  // 2^SUCCESSOR_RANGE_BITS ranges.
+  RangedArenas(MemoryBudget& budget, std::size_t slabBytes, int partitionBits)
+      : shift_(partitionBits > SUCCESSOR_RANGE_BITS ? partitionBits - SUCCESSOR_RANGE_BITS : 0) {
+    for (std::size_t range = 0; range < (std::size_t{1} << (partitionBits - shift_)); ++range)
+      arenas_.push_back(std::make_unique<SlabArena>(budget, slabBytes));
+  }
+
+  // Returns the arena of the partition's range.
+  SlabArena& For(std::size_t partition) { return *arenas_[partition >> shift_]; }
+
+ private:
+  int shift_;
+  std::vector<std::unique_ptr<SlabArena>> arenas_;
 };
 
 // The successors filed by one thread under one partition, each with a tag:

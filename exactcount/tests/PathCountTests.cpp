@@ -238,44 +238,28 @@ TEST(PathCount, ResiduesOfAnyPrimesAgreeWithTheCount) {
 }
 
 TEST(PathCount, ABudgetTooSmallForAllPrimesRunsInPasses) {
-  // 12x12 is held modulo 2 primes and the spare; with a budget between
-  // what they take in one pass and what one prime a pass takes, the count
-  // runs in passes of fewer primes.
-  const CountRun all = CountPaths(12, 12, PathSet::AllPaths, ThreadsAndPasses(1, 0));
-  const CountRun single = CountPaths(12, 12, PathSet::AllPaths, ThreadsAndPasses(1, 1));
-  ASSERT_EQ(all.outcome, CountOutcome::Done);
-  ASSERT_EQ(all.primes, 3);
-  ASSERT_LT(single.peakBytes, all.peakBytes);
-  CountLimits limits = ThreadsAndPasses(1, 0);
-  limits.maxMemoryBytes = (single.peakBytes + all.peakBytes) / 2;
-  const CountRun passes = CountPaths(12, 12, PathSet::AllPaths, limits);
-  ASSERT_EQ(passes.outcome, CountOutcome::Done);
-  EXPECT_GE(passes.passes, 2);
-  EXPECT_LE(passes.peakBytes, limits.maxMemoryBytes);
-  EXPECT_EQ(passes.count, all.count);
-}
-
-TEST(PathCount, PassesOfTheLanesThatFitGiveTheSameCount) {
   // 11x30 is held modulo 5 primes and the spare. Its counts outgrow one
-  // word with the frontier at its widest, where each budget here holds the
-  // whole counts but not the residues of every prime: each pass keeps the
-  // primes that fit there, or fewer after a refusal, and the next passes
-  // take the rest. One thread, so that the blocks taken, and so the
+  // word with the frontier at its widest; with a budget between what all
+  // primes take in one pass and what one prime a pass takes, each pass
+  // keeps the primes that fit there, or fewer after a refusal, and the next
+  // passes take the rest. One thread, so that the blocks taken, and so the
   // refusals, are the same on every run.
   const CountRun all = CountPaths(11, 30, PathSet::AllPaths, ThreadsAndPasses(1, 0));
+  const CountRun single = CountPaths(11, 30, PathSet::AllPaths, ThreadsAndPasses(1, 1));
   ASSERT_EQ(all.outcome, CountOutcome::Done);
   ASSERT_EQ(all.passes, 1);
   ASSERT_EQ(all.primes, 6);
-  for (const std::uint64_t budget : {all.peakBytes * 4 / 5, all.peakBytes * 3 / 5, all.peakBytes / 2}) {
+  ASSERT_LT(single.peakBytes, all.peakBytes);
+  for (const std::uint64_t share : {3, 2, 1}) {
     CountLimits limits = ThreadsAndPasses(1, 0);
-    limits.maxMemoryBytes = budget;
+    limits.maxMemoryBytes = single.peakBytes + (all.peakBytes - single.peakBytes) * share / 4;
     const CountRun run = CountPaths(11, 30, PathSet::AllPaths, limits);
-    ASSERT_EQ(run.outcome, CountOutcome::Done) << budget << " bytes";
-    EXPECT_EQ(run.count, all.count) << budget << " bytes";
+    ASSERT_EQ(run.outcome, CountOutcome::Done) << limits.maxMemoryBytes << " bytes";
+    EXPECT_EQ(run.count, all.count) << limits.maxMemoryBytes << " bytes";
     EXPECT_GE(run.passes, 2);
     EXPECT_LT(run.mostPrimesAPass, run.primes);
     EXPECT_GE(run.passes * run.mostPrimesAPass, run.primes);
-    EXPECT_LE(run.peakBytes, budget);
+    EXPECT_LE(run.peakBytes, limits.maxMemoryBytes);
     EXPECT_EQ(run.widestStates, all.widestStates);
   }
 }
