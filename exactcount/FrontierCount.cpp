@@ -716,9 +716,12 @@ double StepBytesAtLeast(std::size_t lanes, double successors, std::size_t keyByt
   return std::max(scattered, merged);
 }
 
-// The bytes that carving the arrays of a step leaves unused, as a share of
-// those it holds at the least: 16 per cent at 18x18 in passes of 2 lanes.
-constexpr double CARVING_ROOM = 1.1;
+// The bytes that the arrays of a step take beyond those it holds at the
+// least (the ends of slabs and blocks left unused, the merge tables), as a
+// share of them: 12 per cent at 18x18 in passes of 3 lanes on 12 threads;
+// at 20x20 a pass of 3 lanes was refused at its first steps with more than
+// 20 per cent, so a quarter.
+constexpr double CARVING_ROOM = 1.25;
 
 // Returns the most lanes, from 1 to `most`, that the steps after the
 // widening of a frontier of `states` could hold within the budget's limit,

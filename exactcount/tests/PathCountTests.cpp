@@ -250,7 +250,8 @@ TEST(PathCount, ABudgetTooSmallForAllPrimesRunsInPasses) {
   ASSERT_EQ(all.passes, 1);
   ASSERT_EQ(all.primes, 6);
   ASSERT_LT(single.peakBytes, all.peakBytes);
-  for (const std::uint64_t share : {3, 2, 1}) {
+  // The sanitizer build, ten times slower, takes the middle budget only.
+  for (const std::uint64_t share : SANITIZED ? std::vector<std::uint64_t>{2} : std::vector<std::uint64_t>{3, 2, 1}) {
     CountLimits limits = ThreadsAndPasses(1, 0);
     limits.maxMemoryBytes = single.peakBytes + (all.peakBytes - single.peakBytes) * share / 4;
     const CountRun run = CountPaths(11, 30, PathSet::AllPaths, limits);
