@@ -554,7 +554,8 @@ inline std::size_t RoomBytes(std::size_t bytes) {
 // thread, and small enough that its table, its slots fetched ahead, is
 // summed faster than partitions filed and merged.
 inline bool StepsDirect(std::size_t n, std::size_t bytesPerState, const PassRun& run) {
-  return (n < PARALLEL_FROM_STATES || run.pool.Threads() == 1) && n * bytesPerState <= DIRECT_MOST_BYTES;
+  return run.limits.directSteps && (n < PARALLEL_FROM_STATES || run.pool.Threads() == 1) &&
+         n * bytesPerState <= DIRECT_MOST_BYTES;
 }
 
 // Steps every state of `from` across the cell into `to` on this thread, each
@@ -848,23 +849,16 @@ ResidueRun ResiduesOnPlan(const CellPlan& plan, const std::vector<int>& primeInd
     // The next passes take no more primes than this one kept at its widening.
     perPass = static_cast<int>(run.primes.size());
     const bool refused = outcome == CountOutcome::OverBudget || outcome == CountOutcome::SystemRefused;
-    if (refused && wholeFirst && !run.widened) {
-      // Whole counts file 8 bytes a successor, and step a cell again when
-      // one reaches the least prime, so they may hold more than the
-      // residues do, and as many whatever the primes: residues from the
-      // first cell on, as many primes a pass.
-      wholeFirst = false;
-      continue;
-    }
-    if (refused && perPass > 1) {
+    if (refused && perPass > 1 && (run.widened || !wholeFirst)) {
       // Memory first: the same primes again, fewer at a time.
       perPass = (perPass + 1) / 2;
       continue;
     }
     if (refused && wholeFirst) {
       // Whole counts file 8 bytes a successor, and step a cell again when
-      // one reaches the least prime, so they hold more than one residue a
-      // pass does: one residue a pass from the first cell on.
+      // one reaches the least prime, so they may hold more than the
+      // residues do, and as many whatever the primes (a refusal before the
+      // widening, or of one prime a pass): residues from the first cell on.
       wholeFirst = false;
       continue;
     }

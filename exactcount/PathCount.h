@@ -47,6 +47,10 @@ struct CountLimits {
   const std::atomic<bool>* cancel = nullptr;          // set from outside: stop soon
   int jobs = 1;           // threads stepping a cell's states (small frontiers take one)
   int primesPerPass = 0;  // the most primes one pass holds residues of; 0: as many as fit the budget
+  // Frontiers stepped on one thread go straight into one table where small
+  // enough; false: every frontier is filed by partition and merged, as on
+  // several threads, which on one thread takes the same blocks every run.
+  bool directSteps = true;
   // Called after every cell (on the calling thread); optional.
   std::function<void(const CountProgress&)> progress;
 };

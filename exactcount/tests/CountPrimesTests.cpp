@@ -18,6 +18,13 @@ std::vector<std::uint64_t> ResiduesOf(const mpz_class& number, int primes) {
   return residues;
 }
 
+// Returns the product of the first `primes` primes.
+mpz_class ProductOfPrimes(int primes) {
+  mpz_class product = 1;
+  for (int k = 0; k < primes; ++k) product *= mpz_class(std::to_string(CountPrimes()[static_cast<std::size_t>(k)]));
+  return product;
+}
+
 TEST(CountPrimes, AreTheLargestPrimesBelow2To62InDescendingOrder) {
   // Every odd number from 2^62 down, tried with GMP's test (exact below
   // 2^64): the primes found must be the table's, and none left out.
@@ -51,17 +58,12 @@ TEST(CountPrimes, TheDataPrimesHoldEveryKnownCount) {
                                     {13, 13, "64528039343270018963357185158482118"},
                                     {15, 15, "227449714676812739631826459327989863387613323440"}};
   for (const Known& known : table) {
-    const mpz_class count(known.count);
-    mpz_class product = 1;
-    const int primes = DataPrimesFor(known.rows, known.columns);
-    for (int k = 0; k < primes; ++k) product *= mpz_class(std::to_string(CountPrimes()[static_cast<std::size_t>(k)]));
-    EXPECT_GT(product, count) << known.rows << "x" << known.columns;
+    EXPECT_GT(ProductOfPrimes(DataPrimesFor(known.rows, known.columns)), mpz_class(known.count))
+        << known.rows << "x" << known.columns;
   }
   // 2 by n has 2^(n-1) paths; 1 by n one.
   for (int n : {2, 64, 200, 512}) {
-    mpz_class product = 1;
-    for (int k = 0; k < DataPrimesFor(2, n); ++k) product *= mpz_class(std::to_string(CountPrimes()[static_cast<std::size_t>(k)]));
-    EXPECT_GT(product, mpz_class(1) << (n - 1)) << "2x" << n;
+    EXPECT_GT(ProductOfPrimes(DataPrimesFor(2, n)), mpz_class(1) << (n - 1)) << "2x" << n;
   }
   EXPECT_EQ(DataPrimesFor(1, 2), 1);
   EXPECT_LE(DataPrimesFor(32, 32) + 1, MOST_PRIMES);
@@ -78,9 +80,7 @@ TEST(CountPrimes, TheDataPrimesHoldTheCountOfEverySmallGridWithoutWidening) {
         ASSERT_EQ(run.outcome, CountOutcome::Done);
         const int primes = DataPrimesFor(rows, columns);
         EXPECT_EQ(run.primes, primes + 1) << rows << "x" << columns;
-        mpz_class product = 1;
-        for (int k = 0; k < primes; ++k) product *= mpz_class(std::to_string(CountPrimes()[static_cast<std::size_t>(k)]));
-        EXPECT_GT(product, run.count) << rows << "x" << columns;
+        EXPECT_GT(ProductOfPrimes(primes), run.count) << rows << "x" << columns;
       }
     }
   }

@@ -267,15 +267,19 @@ TEST(PathCount, ABudgetTooSmallForAllPrimesRunsInPasses) {
 
 TEST(PathCount, ABudgetTooSmallForWholeCountsHoldsResiduesFromTheFirstCell) {
   // The first cells of 12x12 hold their counts whole, in one word, and
-  // where the states are shared out among threads they file them with every
-  // successor; that takes more than residues of fewer primes a pass from the
-  // first cell on, which 3.75 MiB still holds. (One thread steps them
-  // straight into its table, whole counts or not.)
-  constexpr std::uint64_t BUDGET = std::uint64_t{3840} << 10;
-  const CountRun whole = CountPaths(12, 12, PathSet::AllPaths, ThreadsAndPasses(2, 1));
+  // where the states are filed by partition they file them with every
+  // successor; that takes more than residues of fewer primes a pass from
+  // the first cell on, which 5 MiB still holds. One thread, every frontier
+  // filed by partition: the blocks taken, and so the refusals, are the same
+  // on every run. (Stepped straight into one table, whole counts take no
+  // more than residues.)
+  constexpr std::uint64_t BUDGET = std::uint64_t{5} << 20;
+  CountLimits limits = ThreadsAndPasses(1, 1);
+  limits.directSteps = false;
+  const CountRun whole = CountPaths(12, 12, PathSet::AllPaths, limits);
   ASSERT_EQ(whole.outcome, CountOutcome::Done);
   ASSERT_GT(whole.peakBytes, BUDGET) << "the fixture no longer needs more than the budget: choose a smaller one";
-  CountLimits limits = ThreadsAndPasses(2, 0);
+  limits.primesPerPass = 0;
   limits.maxMemoryBytes = BUDGET;
   const CountRun run = CountPaths(12, 12, PathSet::AllPaths, limits);
   ASSERT_EQ(run.outcome, CountOutcome::Done);
