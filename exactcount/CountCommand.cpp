@@ -96,11 +96,11 @@ int RunCount(const CountSettings& settings, const samplers::Sampler& sampler) {
   const CountOutcome outcome = sharded ? residues.outcome : run.outcome;
   if (outcome != CountOutcome::Done) return StopStatus(program, grid, budget, outcome, stopSignal);
   const int passes = sharded ? residues.passes : run.passes;
+  const int mostPrimesAPass = sharded ? residues.mostPrimesAPass : run.mostPrimesAPass;
   if (passes > 1)
     std::cerr << program << ": the residues of all " << (sharded ? "its" : std::to_string(run.primes)) << " primes did not fit in "
-              << MemorySizeName(budget) << " at once: counted in " << passes << " passes of at most "
-              << (sharded ? residues.mostPrimesAPass : run.mostPrimesAPass)
-              << " primes\n";
+              << MemorySizeName(budget) << " at once: counted in " << passes << " passes of at most " << mostPrimesAPass
+              << (mostPrimesAPass == 1 ? " prime\n" : " primes\n");
   if (sharded) {
     CountShard written{program, grid, sampler.paths, shard.index, shard.count, primes,
                        shardPrimes, residues.residues, residues.seconds,
