@@ -100,19 +100,39 @@ struct Frontier {
   }
 };
 
+// The most rooms for parts a slab is made to hold, and the fewest slabs a
+// thread is to fill with the parts it writes. A part is written in room for
+// every successor of its partition, which at the widest frontiers is a
+// quarter or more of a slab of 4 MiB: the end of a slab, where the next
+// room does not fit, is then a small share of it, and so is a thread's last
+// slab, part empty, of all it writes.
+constexpr std::size_t ROOMS_A_SLAB = 4;
+constexpr std::size_t SLABS_A_THREAD = 8;
+
+// Returns how many rooms for parts a slab is made to hold where the threads
+// write the parts of the partitions: ROOMS_A_SLAB where each thread fills
+// SLABS_A_THREAD slabs so, fewer (at least 1) where it writes fewer parts.
+inline std::size_t RoomsASlab(std::size_t partitions, int threads) {
+  const std::size_t partsAThread = partitions / static_cast<std::size_t>(std::max(threads, 1));
+  return std::clamp<std::size_t>(partsAThread / SLABS_A_THREAD, 1, ROOMS_A_SLAB);
+}
+
 // One thread's slabs for the parts it writes, each array carved exactly
 // sized from the present slab.
 class PartArena {
  public:
-  PartArena(MemoryBudget& budget, std::size_t slabBytes) : budget_(budget), slabBytes_(slabBytes) {}
+  // Slabs of at least `slabBytes`, and of `rooms` times the room that opens them.
+  PartArena(MemoryBudget& budget, std::size_t slabBytes, std::size_t rooms)
+      : budget_(budget), slabBytes_(slabBytes), rooms_(rooms) {}
 
   // Returns room for the bytes, or nullptr when memory was refused, and why.
   std::byte* Carve(std::size_t bytes, MemoryRefusal& refusal) {
     bytes = (bytes + 15) / 16 * 16;
     if (slabs_.empty() || used_ + bytes > slabs_.back().Bytes()) {
-      // A slab larger than the others is a power of two too, and so taken again.
+      // A slab larger than the step's is a power of two too, and so taken
+      // again by the parts of the next steps, whose rooms are about as large.
       std::size_t slabBytes = slabBytes_;
-      while (slabBytes < bytes) slabBytes *= 2;
+      while (slabBytes < rooms_ * bytes) slabBytes *= 2;
       slabs_.emplace_back();
       refusal = slabs_.back().Allocate(budget_, slabBytes);
       if (refusal != MemoryRefusal::None) {
@@ -140,6 +160,7 @@ class PartArena {
  private:
   MemoryBudget& budget_;
   std::size_t slabBytes_;
+  std::size_t rooms_;
   std::vector<LeanBlock> slabs_;
   std::size_t used_ = 0;
   std::size_t last_ = 0;  // the bytes of the last room carved
@@ -265,32 +286,72 @@ class MergeTable {
   // Adds the residues to the key's, entering the key if it is new; returns
   // who refused memory when the table had to grow, or None.
   MemoryRefusal Add(Key key, const std::uint64_t* residues) {
-    Key* slotKeys = ArrayOf<Key>(slotKeys_);
-    std::uint32_t* slotStates = ArrayOf<std::uint32_t>(slotStates_);
-    const std::size_t mask = used_ - 1;
+    return AddAll(&key, 1, [residues](std::size_t) { return residues; });
+  }
+
+  // Adds the residues of each of the `count` keys, those of keys[j] at
+  // residuesOf(j), as Add does; returns who refused memory, or None. The
+  // table's state is held in locals while it adds: the stores into the
+  // arrays could otherwise be taken to change it, and it read again for
+  // every key.
+  template <typename ResiduesOf>
+  MemoryRefusal AddAll(const Key* keys, std::size_t count, ResiduesOf residuesOf) {
+    constexpr int FIXED = EXACT ? 1 : LANES;
     const int lanes = EXACT ? 1 : LaneCount<LANES>(lanes_);
     const auto width = static_cast<std::size_t>(lanes);
-    for (std::size_t i = static_cast<std::size_t>(SlotHash(FoldKey(key)) >> shift_);; i = (i + 1) & mask) {
-      if (slotKeys[i] == key) {
-        std::uint64_t* sum = residues_ + slotStates[i] * width;
-        if constexpr (EXACT) {
-          // Both below the limit, under 2^62: the sum fits.
-          sum[0] += residues[0];
-          reached_ |= sum[0] >= limit_;
-        } else {
-          for (int l = 0; l < lanes; ++l) sum[l] = AddModulo(sum[l], residues[l], primes_[static_cast<std::size_t>(l)]);
+    std::uint64_t fixedPrimes[FIXED > 0 ? FIXED : 1];
+    if constexpr (FIXED > 0 && !EXACT)
+      for (int l = 0; l < FIXED; ++l) fixedPrimes[l] = primes_[static_cast<std::size_t>(l)];
+    const std::uint64_t* primes = FIXED > 0 ? fixedPrimes : primes_.data();
+    const std::uint64_t limit = limit_;
+    bool reached = reached_;
+    Key* slotKeys = ArrayOf<Key>(slotKeys_);
+    std::uint32_t* slotStates = ArrayOf<std::uint32_t>(slotStates_);
+    std::size_t mask = used_ - 1;
+    std::size_t full = used_ / 4 * 3;
+    int shift = shift_;
+    Key* stateKeys = keys_;
+    std::uint64_t* stateResidues = residues_;
+    std::size_t size = size_;
+    for (std::size_t j = 0; j < count; ++j) {
+      const Key key = keys[j];
+      const std::uint64_t* residues = residuesOf(j);
+      for (std::size_t i = static_cast<std::size_t>(SlotHash(FoldKey(key)) >> shift);; i = (i + 1) & mask) {
+        if (slotKeys[i] == key) {
+          std::uint64_t* sum = stateResidues + slotStates[i] * width;
+          if constexpr (EXACT) {
+            // Both below the limit, under 2^62: the sum fits.
+            sum[0] += residues[0];
+            reached |= sum[0] >= limit;
+          } else {
+            for (int l = 0; l < lanes; ++l) sum[l] = AddModulo(sum[l], residues[l], primes[l]);
+          }
+          break;
         }
-        return MemoryRefusal::None;
-      }
-      if (slotKeys[i] == EMPTY) {
-        // Every successor enters at most one state: the arrays hold them all.
-        slotKeys[i] = key;
-        slotStates[i] = static_cast<std::uint32_t>(size_);
-        keys_[size_] = key;
-        std::copy_n(residues, width, residues_ + size_ * width);
-        return ++size_ <= used_ / 4 * 3 ? MemoryRefusal::None : Grow();
+        if (slotKeys[i] == EMPTY) {
+          // Every successor enters at most one state: the arrays hold them all.
+          slotKeys[i] = key;
+          slotStates[i] = static_cast<std::uint32_t>(size);
+          stateKeys[size] = key;
+          std::uint64_t* entered = stateResidues + size * width;
+          for (int l = 0; l < lanes; ++l) entered[l] = residues[l];
+          if (++size > full) {
+            size_ = size;
+            const MemoryRefusal refusal = Grow();
+            if (refusal != MemoryRefusal::None) return refusal;
+            slotKeys = ArrayOf<Key>(slotKeys_);
+            slotStates = ArrayOf<std::uint32_t>(slotStates_);
+            mask = used_ - 1;
+            full = used_ / 4 * 3;
+            shift = shift_;
+          }
+          break;
+        }
       }
     }
+    size_ = size;
+    reached_ = reached;
+    return MemoryRefusal::None;
   }
 
  private:
@@ -357,16 +418,17 @@ int PartitionBits(std::size_t n, std::size_t bytesPerState, int threads) {
 
 // Returns the bytes of the slabs for a step from n states on the threads
 // into the partitions, each state of `stateBytes`: a power of two, with
-// about eight slabs of successors a thread, and room for the states a
-// partition may write. One size serves the successors and the states
-// written, so that the slabs of successors merged and of a frontier stepped
-// from are taken again.
-std::size_t SlabBytesFor(std::size_t n, std::size_t keyBytes, std::size_t stateBytes, int threads, std::size_t partitions) {
+// about eight slabs of successors a thread (up to 4 MiB), and `rooms` times
+// the room for the states a partition may write. One size serves the
+// successors and the states written, so that the slabs of successors merged
+// and of a frontier stepped from are taken again.
+std::size_t SlabBytesFor(std::size_t n, std::size_t keyBytes, std::size_t stateBytes, int threads, std::size_t partitions,
+                         std::size_t rooms) {
   const std::size_t successorBytes = 2 * n * (keyBytes + sizeof(std::uint32_t));
   const std::size_t partitionBytes = 2 * n / partitions * stateBytes;
   std::size_t slabBytes = std::size_t{64} << 10;
-  while (slabBytes < (std::size_t{4} << 20) &&
-         (slabBytes * 8 * static_cast<std::size_t>(threads) < successorBytes || slabBytes < partitionBytes))
+  while ((slabBytes < (std::size_t{4} << 20) && slabBytes * 8 * static_cast<std::size_t>(threads) < successorBytes) ||
+         slabBytes < rooms * partitionBytes)
     slabBytes *= 2;
   return slabBytes;
 }
@@ -406,7 +468,8 @@ StepEnd StepCell(Frontier<Key>& from, Frontier<Key>& to, int cell, PassRun& run,
   using Chain = SuccessorChain<Key, Tag>;
   std::size_t blockCapacity = 64;
   while (blockCapacity < 8192 && blockCapacity * 4 * static_cast<std::size_t>(threads) * partitions < 2 * n) blockCapacity *= 2;
-  run.slabBytes = std::max({run.slabBytes, SlabBytesFor(n, sizeof(Key), width * sizeof(std::uint64_t), threads, partitions),
+  const std::size_t rooms = RoomsASlab(partitions, threads);
+  run.slabBytes = std::max({run.slabBytes, SlabBytesFor(n, sizeof(Key), width * sizeof(std::uint64_t), threads, partitions, rooms),
                             Chain::BlockBytes(blockCapacity)});
   const std::size_t slabBytes = run.slabBytes;
   std::vector<Chain> chains(static_cast<std::size_t>(threads) * partitions);
@@ -453,10 +516,11 @@ StepEnd StepCell(Frontier<Key>& from, Frontier<Key>& to, int cell, PassRun& run,
   std::atomic<std::size_t> nextPartition{0};
   std::atomic<bool> reached{false};
   const std::uint32_t indexMask = sourceBits == 0 ? ~std::uint32_t{0} : (std::uint32_t{1} << (32 - sourceBits)) - 1;
+  const FrontierPart<Key>* parts = from.parts.data();
   std::mutex slabsMutex;
   run.pool.Run(threads, [&](int t) {
     MergeTable<Key, LANES, EXACT>& table = *tables[static_cast<std::size_t>(t)];
-    PartArena keyArena(run.budget, slabBytes), residueArena(run.budget, slabBytes);
+    PartArena keyArena(run.budget, slabBytes, rooms), residueArena(run.budget, slabBytes, rooms);
     // The slabs written go to the next frontier whatever happens.
     struct HandOver {
       PartArena &keys, &residues;
@@ -492,28 +556,25 @@ StepEnd StepCell(Frontier<Key>& from, Frontier<Key>& to, int cell, PassRun& run,
           const Tag* tags = Chain::Tags(block, blockCapacity);
           const std::size_t filled = block->filled;
           if constexpr (EXACT) {
-            for (std::size_t j = 0; j < filled; ++j) {
-              refusal = table.Add(keys[j], tags + j);
-              if (refusal != MemoryRefusal::None) return run.Refuse(refusal);
-            }
+            refusal = table.AddAll(keys, filled, [tags](std::size_t j) { return tags + j; });
           } else {
             // Returns where the residues of the source at the place are.
-            const auto residuesAt = [&](std::uint32_t place) {
-              const FrontierPart<Key>& part = from.parts[sourceBits == 0 ? 0 : place >> (32 - sourceBits)];
+            const auto residuesAt = [parts, sourceBits, indexMask, width](std::uint32_t place) {
+              const FrontierPart<Key>& part = parts[sourceBits == 0 ? 0 : place >> (32 - sourceBits)];
               return part.residues + (place & indexMask) * width;
             };
             constexpr std::size_t AHEAD = 16;
-            for (std::size_t j = 0; j < filled; ++j) {
+            refusal = table.AddAll(keys, filled, [&residuesAt, tags, filled, width](std::size_t j) {
               if (j + AHEAD < filled) {
                 // A source's residues may run into the next cache line.
                 const std::uint64_t* ahead = residuesAt(tags[j + AHEAD]);
                 __builtin_prefetch(ahead);
                 if (width > 1) __builtin_prefetch(ahead + width - 1);
               }
-              refusal = table.Add(keys[j], residuesAt(tags[j]));
-              if (refusal != MemoryRefusal::None) return run.Refuse(refusal);
-            }
+              return residuesAt(tags[j]);
+            });
           }
+          if (refusal != MemoryRefusal::None) return run.Refuse(refusal);
         }
         chain.Free();
       }
@@ -680,7 +741,7 @@ StepEnd StepCells(Frontier<Key>& frontier, int& cell, PassRun& run) {
 // None. A refusal leaves the frontier as it was.
 template <typename Key>
 MemoryRefusal Widen(Frontier<Key>& frontier, std::size_t lanes, MemoryBudget& budget, std::size_t slabBytes) {
-  PartArena arena(budget, slabBytes);
+  PartArena arena(budget, slabBytes, RoomsASlab(frontier.parts.size(), 1));
   std::vector<std::uint64_t*> wide(frontier.parts.size(), nullptr);
   for (std::size_t p = 0; p < frontier.parts.size(); ++p) {
     const FrontierPart<Key>& part = frontier.parts[p];
@@ -717,12 +778,12 @@ double StepBytesAtLeast(std::size_t lanes, double successors, std::size_t keyByt
   return std::max(scattered, merged);
 }
 
-// The bytes that the arrays of a step take beyond those it holds at the
-// least (the ends of slabs and blocks left unused, the merge tables), as a
-// share of them: 12 per cent at 18x18 in passes of 3 lanes on 12 threads;
-// at 20x20 a pass of 3 lanes was refused at its first steps with more than
-// 20 per cent, so a quarter.
-constexpr double CARVING_ROOM = 1.25;
+// The bytes that the arrays of the steps after a widening take beyond
+// those the frontier then holds at the least, as a share of them: the ends
+// of slabs and blocks left unused, the merge tables, and the frontier's
+// growth after. At 20x20 in passes of 3 lanes on 12 threads, 10 per cent
+// and 3.5 per cent more states: 14 per cent in all, so a fifth.
+constexpr double CARVING_ROOM = 1.2;
 
 // Returns the most lanes, from 1 to `most`, that the steps after the
 // widening of a frontier of `states` could hold within the budget's limit,

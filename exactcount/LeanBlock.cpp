@@ -48,7 +48,7 @@ MemoryRefusal LeanBlock::Allocate(MemoryBudget& budget, std::size_t bytes) {
   if (data == nullptr) {
     // Blocks kept for reuse give way to the one asked for.
     while (!budget.Take(bytes))
-      if (!budget.DropKept()) return MemoryRefusal::Budget;
+      if (!budget.DropKeptFor(bytes)) return MemoryRefusal::Budget;
     for (;;) {
       data = mapped ? MapAligned(budget, bytes) : std::malloc(bytes);
       if (data != nullptr || !budget.DropKept()) break;

@@ -131,6 +131,27 @@ class MemoryBudget {
     }
     kept_.resize(left);
   }
+  // Gives kept blocks back to the system, and their bytes, the longest kept
+  // first, until the bytes fit within the limit beside those held or none
+  // is left; returns whether there was any. The rest stay for reuse: a
+  // step near the limit would else fault in afresh all the blocks it frees
+  // and takes again.
+  bool DropKeptFor(std::uint64_t bytes) {
+    const std::lock_guard lock(keptMutex_);
+    const bool any = !kept_.empty();
+    while (!kept_.empty() && bytes > limit_ - std::min(limit_, held_.load(std::memory_order_relaxed))) {
+      std::size_t oldest = 0;
+      for (std::size_t k = 1; k < kept_.size(); ++k)
+        if (kept_[k].age < kept_[oldest].age) oldest = k;
+      const Kept block = kept_[oldest];
+      kept_[oldest] = kept_.back();
+      kept_.pop_back();
+      ReleaseLocked(block.data, block.bytes);
+      held_.fetch_sub(block.bytes, std::memory_order_relaxed);
+      keptBytes_ -= block.bytes;
+    }
+    return any;
+  }
   // Gives every kept block back to the system, and its bytes; returns whether there was any.
   bool DropKept() {
     const std::lock_guard lock(keptMutex_);

@@ -67,7 +67,7 @@ class SlabArena {
 };
 
 // The ranges of partitions whose successors a thread files in slabs apart.
-inline constexpr int SUCCESSOR_RANGE_BITS = 2;
+inline constexpr int SUCCESSOR_RANGE_BITS = 3;
 
 // One thread's arenas, one for each range of consecutive partitions.
 class RangedArenas {
@@ -117,18 +117,16 @@ class SuccessorChain {
 
   // Files a successor and its tag in blocks of `capacity`; returns who refused memory for a new block, or None.
   MemoryRefusal Push(Key key, Tag tag, SlabArena& arena, std::size_t capacity) {
-    if (last_ == nullptr || last_->filled == capacity) {
-      SuccessorSlab* slab = nullptr;
-      MemoryRefusal refusal = MemoryRefusal::None;
-      std::byte* room = arena.Carve(BlockBytes(capacity), &slab, refusal);
-      if (room == nullptr) return refusal;
-      Block* block = new (room) Block{nullptr, slab, 0, 0};
-      (last_ == nullptr ? first_ : last_->next) = block;
-      last_ = block;
+    Block* last = last_;
+    if (last == nullptr || last->filled == capacity) {
+      const MemoryRefusal refusal = AddBlock(arena, capacity);
+      if (refusal != MemoryRefusal::None) return refusal;
+      last = last_;
     }
-    Keys(last_)[last_->filled] = key;
-    Tags(last_, capacity)[last_->filled] = tag;
-    ++last_->filled;
+    const std::size_t filled = last->filled;
+    Keys(last)[filled] = key;
+    Tags(last, capacity)[filled] = tag;
+    last->filled = filled + 1;
     ++total_;
     return MemoryRefusal::None;
   }
@@ -153,6 +151,20 @@ class SuccessorChain {
   }
 
  private:
+  // Adds an empty block of the capacity at the end; returns who refused
+  // memory for it, or None. Kept out of line, so that Push stays small
+  // enough to inline.
+  [[gnu::noinline]] MemoryRefusal AddBlock(SlabArena& arena, std::size_t capacity) {
+    SuccessorSlab* slab = nullptr;
+    MemoryRefusal refusal = MemoryRefusal::None;
+    std::byte* room = arena.Carve(BlockBytes(capacity), &slab, refusal);
+    if (room == nullptr) return refusal;
+    Block* block = new (room) Block{nullptr, slab, 0, 0};
+    (last_ == nullptr ? first_ : last_->next) = block;
+    last_ = block;
+    return MemoryRefusal::None;
+  }
+
   Block* first_ = nullptr;
   Block* last_ = nullptr;
   std::size_t total_ = 0;

@@ -14,13 +14,14 @@ namespace {
 using Chain = SuccessorChain<std::uint64_t, std::uint32_t>;
 
 TEST(SuccessorSlabs, ARangeOfPartitionsFreesItsSlabsWithItsLastChain) {
-  // 16 partitions in 4 ranges, blocks of 64 successors; as many blocks a
+  // Four partitions a range, blocks of 64 successors; as many blocks a
   // partition as a slab holds, filed in turns as a scatter does, fill
   // exactly 4 slabs a range, each with blocks of all its partitions.
   constexpr std::size_t SLAB_BYTES = std::size_t{64} << 10;
   constexpr std::size_t CAPACITY = 64;
-  constexpr int PARTITION_BITS = 4;
+  constexpr int PARTITION_BITS = SUCCESSOR_RANGE_BITS + 2;
   constexpr std::size_t PARTITIONS = std::size_t{1} << PARTITION_BITS;
+  constexpr std::size_t RANGES = std::size_t{1} << SUCCESSOR_RANGE_BITS;
   const std::size_t blocksASlab = SLAB_BYTES / Chain::BlockBytes(CAPACITY);
   MemoryBudget budget(std::uint64_t{1} << 30);
   std::vector<Chain> chains(PARTITIONS);
@@ -36,23 +37,24 @@ TEST(SuccessorSlabs, ARangeOfPartitionsFreesItsSlabsWithItsLastChain) {
     return budget.Held();
   };
   const std::uint64_t all = held();
-  EXPECT_EQ(all, 4 * 4 * SLAB_BYTES);
+  EXPECT_EQ(all, RANGES * 4 * SLAB_BYTES);
   for (std::size_t q = 0; q < 3; ++q) chains[q].Free();
   EXPECT_EQ(held(), all) << "a slab went back with blocks of partition 3 still in it";
   chains[3].Free();
-  EXPECT_EQ(held(), 3 * 4 * SLAB_BYTES) << "the first range's slabs were not given back with its last chain";
+  EXPECT_EQ(held(), (RANGES - 1) * 4 * SLAB_BYTES) << "the first range's slabs were not given back with its last chain";
   for (std::size_t q = 4; q < PARTITIONS; ++q) chains[q].Free();
   EXPECT_EQ(held(), 0u);
 }
 
 TEST(SuccessorSlabs, PartitionsShareAnArenaOnlyWithinTheirRange) {
-  // Up to 4 partitions each have an arena of their own; more fall into 4
-  // ranges of consecutive partitions.
+  // Up to 2^SUCCESSOR_RANGE_BITS partitions each have an arena of their
+  // own; more fall into as many ranges of consecutive partitions.
   MemoryBudget budget(std::uint64_t{1} << 30);
-  for (const int bits : {0, 1, 2, 3, 6}) {
+  constexpr std::size_t RANGES = std::size_t{1} << SUCCESSOR_RANGE_BITS;
+  for (const int bits : {0, 1, SUCCESSOR_RANGE_BITS, SUCCESSOR_RANGE_BITS + 1, SUCCESSOR_RANGE_BITS + 4}) {
     RangedArenas arenas(budget, std::size_t{64} << 10, bits);
     const std::size_t partitions = std::size_t{1} << bits;
-    const std::size_t perRange = partitions < 4 ? 1 : partitions / 4;
+    const std::size_t perRange = partitions < RANGES ? 1 : partitions / RANGES;
     for (std::size_t q = 0; q < partitions; ++q)
       for (std::size_t r = 0; r < q; ++r)
         EXPECT_EQ(&arenas.For(q) == &arenas.For(r), q / perRange == r / perRange) << bits << " bits, " << q << " and " << r;
