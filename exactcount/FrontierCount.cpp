@@ -781,8 +781,9 @@ double StepBytesAtLeast(std::size_t lanes, double successors, std::size_t keyByt
 // The bytes that the arrays of the steps after a widening take beyond
 // those the frontier then holds at the least, as a share of them: the ends
 // of slabs and blocks left unused, the merge tables, and the frontier's
-// growth after. At 20x20 in passes of 3 lanes on 12 threads, 10 per cent
-// and 3.5 per cent more states: 14 per cent in all, so a fifth.
+// growth after. At 20x20 in passes of 3 lanes on 12 threads the widest
+// frontier's steps held 16 per cent more than the frontier at the widening
+// at the least (it had 3.5 per cent more states), so a fifth.
 constexpr double CARVING_ROOM = 1.2;
 
 // Returns the most lanes, from 1 to `most`, that the steps after the
