@@ -125,9 +125,7 @@ class MemoryBudget {
         kept_[left++] = block;
         continue;
       }
-      ReleaseLocked(block.data, block.bytes);
-      held_.fetch_sub(block.bytes, std::memory_order_relaxed);
-      keptBytes_ -= block.bytes;
+      DropLocked(block);
     }
     kept_.resize(left);
   }
@@ -146,9 +144,7 @@ class MemoryBudget {
       const Kept block = kept_[oldest];
       kept_[oldest] = kept_.back();
       kept_.pop_back();
-      ReleaseLocked(block.data, block.bytes);
-      held_.fetch_sub(block.bytes, std::memory_order_relaxed);
-      keptBytes_ -= block.bytes;
+      DropLocked(block);
     }
     return any;
   }
@@ -156,12 +152,8 @@ class MemoryBudget {
   bool DropKept() {
     const std::lock_guard lock(keptMutex_);
     const bool any = !kept_.empty();
-    for (const Kept& block : kept_) {
-      ReleaseLocked(block.data, block.bytes);
-      held_.fetch_sub(block.bytes, std::memory_order_relaxed);
-    }
+    for (const Kept& block : kept_) DropLocked(block);
     kept_.clear();
-    keptBytes_ = 0;
     return any;
   }
 
@@ -236,6 +228,13 @@ class MemoryBudget {
     std::uint64_t age;
   };
   std::vector<Kept> kept_;
+  // Gives a kept block back to the system, and its bytes, under keptMutex_;
+  // the caller takes it out of kept_.
+  void DropLocked(const Kept& block) {
+    ReleaseLocked(block.data, block.bytes);
+    held_.fetch_sub(block.bytes, std::memory_order_relaxed);
+    keptBytes_ -= block.bytes;
+  }
   // Addresses in the reserved range whose pages were given back.
   struct Bare {
     void* data;
