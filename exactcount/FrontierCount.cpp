@@ -49,11 +49,18 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t CHECK_EVERY = 4096;
 // Frontiers of fewer states are stepped on one thread: waking the others costs more.
 constexpr std::size_t PARALLEL_FROM_STATES = std::size_t{1} << 14;
-// The bytes of successors a partition is sized for: its merge table stays in the core's cache.
-constexpr std::size_t PARTITION_BYTES = std::size_t{512} << 10;
+// The bytes of successors a partition is sized for: its merge table stays in
+// the core's cache. 18x18's widest steps, at 547K a partition of 4,096, took
+// a tenth longer split into twice as many: the scatter lost more than the
+// merge gained.
+constexpr std::size_t PARTITION_BYTES = std::size_t{640} << 10;
 // The most partitions, as bits: the place of a source state is its
-// partition in these bits and its index in the rest of 32.
-constexpr int MOST_PARTITION_BITS = 12;
+// partition in these bits and its index in the rest of 32 (parts of up to
+// 2^18 states, 4G states in all). Small partitions keep the slabs small as
+// well, as a slab holds a few partitions' rooms: at 20x20 on 12 threads,
+// 16,384 partitions leave less of the slabs unused than 4,096 (the arrays
+// at their most 10.80 GiB against 11.25), at the same speed.
+constexpr int MOST_PARTITION_BITS = 14;
 // The fewest partitions per thread where several run, so that they share the work evenly.
 constexpr std::size_t PARTITIONS_PER_THREAD = 8;
 // The most bytes of a frontier stepped on one thread straight into one merge
@@ -782,9 +789,10 @@ double StepBytesAtLeast(std::size_t lanes, double successors, std::size_t keyByt
 // those the frontier then holds at the least, as a share of them: the ends
 // of slabs and blocks left unused, the merge tables, and the frontier's
 // growth after. At 20x20 in passes of 3 lanes on 12 threads the widest
-// frontier's steps held 16 per cent more than the frontier at the widening
-// at the least (it had 3.5 per cent more states), so a fifth.
-constexpr double CARVING_ROOM = 1.2;
+// frontier's steps held 12 per cent more than the frontier at the widening
+// at the least (it had 3.5 per cent more states): 10.80 GiB, so that 3
+// lanes fit in 12 GB (12e9 bytes).
+constexpr double CARVING_ROOM = 1.15;
 
 // Returns the most lanes, from 1 to `most`, that the steps after the
 // widening of a frontier of `states` could hold within the budget's limit,
