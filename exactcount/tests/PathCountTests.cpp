@@ -269,11 +269,11 @@ TEST(PathCount, ABudgetTooSmallForWholeCountsHoldsResiduesFromTheFirstCell) {
   // The first cells of 12x12 hold their counts whole, in one word, and
   // where the states are filed by partition they file them with every
   // successor; that takes more than residues of fewer primes a pass from
-  // the first cell on, which 5 MiB still holds. One thread, every frontier
+  // the first cell on, which 4.5 MiB still holds. One thread, every frontier
   // filed by partition: the blocks taken, and so the refusals, are the same
   // on every run. (Stepped straight into one table, whole counts take no
   // more than residues.)
-  constexpr std::uint64_t BUDGET = std::uint64_t{5} << 20;
+  constexpr std::uint64_t BUDGET = (std::uint64_t{9} << 20) / 2;
   CountLimits limits = ThreadsAndPasses(1, 1);
   limits.directSteps = false;
   const CountRun whole = CountPaths(12, 12, PathSet::AllPaths, limits);
