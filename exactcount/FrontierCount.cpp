@@ -59,7 +59,8 @@ constexpr std::size_t PARTITION_BYTES = std::size_t{640} << 10;
 // 2^18 states, 4G states in all). Small partitions keep the slabs small as
 // well, as a slab holds a few partitions' rooms: at 20x20 on 12 threads,
 // 16,384 partitions leave less of the slabs unused than 4,096 (the arrays
-// at their most 10.80 GiB against 11.25), at the same speed.
+// at their most 10.80 GiB against 11.25), at the same speed; 19x19 holds
+// 7.0 GiB against 11.4, a twentieth slower.
 constexpr int MOST_PARTITION_BITS = 14;
 // The fewest partitions per thread where several run, so that they share the work evenly.
 constexpr std::size_t PARTITIONS_PER_THREAD = 8;
@@ -110,9 +111,10 @@ struct Frontier {
 // The most rooms for parts a slab is made to hold, and the fewest slabs a
 // thread is to fill with the parts it writes. A part is written in room for
 // every successor of its partition, which at the widest frontiers is a
-// quarter or more of a slab of 4 MiB: the end of a slab, where the next
-// room does not fit, is then a small share of it, and so is a thread's last
-// slab, part empty, of all it writes.
+// large share of a slab of 4 MiB (a sixth at 20x20): with slabs of four
+// rooms or more, the end of a slab, where the next room does not fit, is a
+// small share of it, and so is a thread's last slab, part empty, of all it
+// writes.
 constexpr std::size_t ROOMS_A_SLAB = 4;
 constexpr std::size_t SLABS_A_THREAD = 8;
 
